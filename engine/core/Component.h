@@ -1,0 +1,115 @@
+// Components carry the game's logic on scene objects. The world calls their hooks at fixed points of the loop
+// (see World.h for the order); every hook is empty by default and only overridden ones are dispatched.
+// A component lives as long as its object, or until `Destroy(component)`.
+//   class Spinner : public engine::Component {
+//       TOPPLE_COMPONENT(Spinner)
+//       void OnFrame() override { transform().Rotate({0, 90 * engine::Time::DeltaTime(), 0}); }
+//   };
+#pragma once
+
+#include "engine/core/Contact.h"
+#include "engine/core/DebugDraw.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/core/TypeInfo.h"
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class World;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    virtual const TypeInfoBase& Type() const = 0;
+
+    // ---- hooks ----
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnStart() {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnRemove() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnContactBegin(const Contact&) {}
+    virtual void OnContactStay(const Contact&) {}
+    virtual void OnSceneLoaded() {}
+    virtual void OnParticlesStopped() {}
+    virtual void OnDrawDebug(DebugDraw&) {}
+
+    // ---- state ----
+    SceneObject& gameObject() const { return *object_; }
+    Transform& transform() const;
+    World* world() const;
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and on an object active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+    bool HasStarted() const { return started_; }
+    const std::string& name() const;
+
+    template <class T> T* GetComponent() const;
+
+    // ---- delayed calls by method name (game time; they run while disabled, end when destroyed) ----
+    void Invoke(std::string_view method, float delay);
+    void InvokeRepeating(std::string_view method, float delay, float period);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view method);
+    bool IsInvoking(std::string_view method) const;
+    bool IsInvoking() const;
+    // Calls a described method at once; an unknown name is one error line. Returns whether it ran.
+    bool CallMethod(std::string_view method, int argument = 0, bool hasArgument = false);
+
+    // ---- routines ----
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+private:
+    friend class SceneObject;
+    friend class World;
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;   // got OnCreate
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool removed_ = false;   // got OnRemove
+    int hookSlots_[3] = {-1, -1, -1};
+};
+
+} // namespace engine
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+template <class T>
+T* Component::GetComponent() const { return object_->GetComponent<T>(); }
+
+namespace detail {
+template <class T, class M>
+constexpr bool Overrides(M) { return !std::is_same_v<M, void (Component::*)()>; }
+} // namespace detail
+
+template <class T>
+TypeInfo<T>::TypeInfo(std::string name) : TypeInfoBase(std::move(name)) {
+    // A type that does not declare a hook names Component's own, whose pointer type says so.
+    if (detail::Overrides<T>(&T::OnFrame)) hooks_ |= kHookFrame;
+    if (detail::Overrides<T>(&T::OnLateFrame)) hooks_ |= kHookLateFrame;
+    if (detail::Overrides<T>(&T::OnPhysicsStep)) hooks_ |= kHookPhysicsStep;
+    T::Describe(*this);
+}
+
+template <class T>
+std::unique_ptr<Component> TypeInfo<T>::Create() const {
+    if constexpr (std::is_abstract_v<T>) return nullptr;
+    else return std::make_unique<T>();
+}
+} // namespace engine

@@ -1,0 +1,98 @@
+// Base of everything a handle can point at (scene objects and components), and `Ref<T>`, the weak handle.
+// A Ref reads as empty from the moment its target is destroyed, so "refers to a destroyed instance" and
+// "is none" are the same test. Handles are single-threaded and cheap to copy (an intrusive count).
+//   Ref<GameManager> gm = this;          // from a raw pointer
+//   if (gm) gm->LevelInGame();           // empty once the manager is destroyed
+//   Ref<Component> c = gm; Ref<GameManager> back = c.As<GameManager>();
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+namespace engine {
+
+class Object;
+
+namespace detail {
+struct Anchor {
+    Object* object;
+    uint32_t refs;
+};
+} // namespace detail
+
+class Object {
+public:
+    Object() : anchor_(new detail::Anchor{this, 1}) {}
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object() { Invalidate(); Release(anchor_); }
+
+    // True once destroyed (handles to it are empty), even while its memory waits for the end of the frame.
+    bool IsDestroyed() const { return anchor_->object == nullptr; }
+
+    static void Retain(detail::Anchor* a) { if (a) ++a->refs; }
+    static void Release(detail::Anchor* a) {
+        if (a && --a->refs == 0) delete a;
+    }
+    detail::Anchor* Anchor() const { return anchor_; }
+
+protected:
+    // Empties every handle to this object.
+    void Invalidate() { anchor_->object = nullptr; }
+
+private:
+    detail::Anchor* anchor_;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) : anchor_(object ? static_cast<const Object*>(object)->Anchor() : nullptr) {
+        if (anchor_ && !anchor_->object) anchor_ = nullptr;
+        Object::Retain(anchor_);
+    }
+    Ref(T& object) : Ref(&object) {}
+    Ref(const Ref& o) : anchor_(o.anchor_) { Object::Retain(anchor_); }
+    Ref(Ref&& o) noexcept : anchor_(std::exchange(o.anchor_, nullptr)) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& o) : Ref(o.Get()) {}
+    ~Ref() { Object::Release(anchor_); }
+
+    Ref& operator=(const Ref& o) {
+        Object::Retain(o.anchor_);
+        Object::Release(anchor_);
+        anchor_ = o.anchor_;
+        return *this;
+    }
+    Ref& operator=(Ref&& o) noexcept {
+        if (this != &o) {
+            Object::Release(anchor_);
+            anchor_ = std::exchange(o.anchor_, nullptr);
+        }
+        return *this;
+    }
+    Ref& operator=(std::nullptr_t) { Reset(); return *this; }
+
+    T* Get() const { return anchor_ && anchor_->object ? static_cast<T*>(anchor_->object) : nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    void Reset() { Object::Release(anchor_); anchor_ = nullptr; }
+
+    // A checked downcast: empty when the target is not a U.
+    template <class U>
+    Ref<U> As() const { return Ref<U>(dynamic_cast<U*>(Get())); }
+
+    template <class U>
+    bool operator==(const Ref<U>& o) const { return static_cast<const Object*>(Get()) == static_cast<const Object*>(o.Get()); }
+    bool operator==(const T* o) const { return Get() == o; }
+    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+
+private:
+    detail::Anchor* anchor_ = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,178 @@
+// Scene objects: a name, a tag, a layer, an active flag, a Transform, components and ordered children.
+// Objects own their children and components. Live objects belong to a World and receive hooks; detached ones
+// (template prototypes, scenes being loaded) hold data only until a world takes them.
+//   SceneObject& guy = world.CreateObject("Guy");
+//   auto* body = guy.AddComponent<RigidBody>();
+//   for (auto* g : root.GetComponentsInChildren<GuyBehavior>()) g->Die();
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class World;
+class TypeInfoBase;
+
+class SceneObject : public Object {
+public:
+    explicit SceneObject(std::string name = "Object");
+    ~SceneObject() override;
+
+    // A data-only object (no world); a world makes it live with `World::AddRoot` or `Instantiate`.
+    static std::unique_ptr<SceneObject> CreateDetached(std::string name);
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void SetLayer(int layer);
+    void SetLayerRecursive(int layer);
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    World* world() const { return world_; }
+    bool IsLive() const { return world_ != nullptr; }
+
+    // ---- hierarchy ----
+    SceneObject* Parent() const { return parent_; }
+    const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children_; }
+    int ChildCount() const { return int(children_.size()); }
+    SceneObject& Child(int i) const { return *children_[size_t(i)]; }
+    // Moves this object under `parent` (nullptr: to the scene root), keeping the world or the local placement.
+    void SetParent(SceneObject* parent, bool worldPositionStays = true);
+    SceneObject& Root();
+    bool IsDescendantOf(const SceneObject& ancestor) const;
+    // A child by path: "Platform 2/Attraction".
+    SceneObject* FindChild(std::string_view path) const;
+    // Path from the scene root, for messages: "Level/Platform 2/Attraction".
+    std::string Path() const;
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    // A detached child (used by loaders); on a live object use World::CreateObject(name, parent).
+    SceneObject& AddDetachedChild(std::unique_ptr<SceneObject> child);
+    // Attaches a component built elsewhere (loaders, copies); on a live object its hooks run as for AddComponent.
+    Component* AddDetachedComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
+
+    // ---- components ----
+    template <class T> T* AddComponent();
+    Component* AddComponent(const TypeInfoBase& type);
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    // This object and its descendants in hierarchy order; inactive objects only on request.
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    // Survives scene loads (only for root objects; a child follows its root).
+    bool dontDestroyOnLoad = false;
+
+private:
+    friend class World;
+    friend class Component;
+    friend class Transform;
+    Component* Attach(std::unique_ptr<Component> c);
+    template <class F> void Walk(bool includeInactive, F&& f) const;
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // true only when live and all ancestors active
+    bool pendingDestroy_ = false;
+    bool destroying_ = false;
+    Transform transform_;
+    World* world_ = nullptr;
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+} // namespace engine
+
+namespace engine {
+
+} // namespace engine
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+template <class F>
+void SceneObject::Walk(bool includeInactive, F&& f) const {
+    if (!includeInactive && !activeInHierarchy_ && world_) return;
+    if (!includeInactive && !world_ && !activeSelf_) return;
+    f(*this);
+    for (const auto& c : children_) c->Walk(includeInactive, f);
+}
+
+template <class T>
+T* SceneObject::AddComponent() {
+    return static_cast<T*>(Attach(std::make_unique<T>()));
+}
+
+template <class T>
+T* SceneObject::GetComponent() const {
+    for (const auto& c : components_)
+        if (!c->IsDestroyed())
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+        if (!c->IsDestroyed())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    Walk(includeInactive, [&](const SceneObject& o) {
+        for (const auto& c : o.components_)
+            if (!c->IsDestroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    });
+}
+
+template <class T>
+std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    GetComponentsInChildren(out, includeInactive);
+    return out;
+}
+
+template <class T>
+T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+    // Depth-first; stops at the first match.
+    if (auto* t = (includeInactive || activeInHierarchy_ || (!world_ && activeSelf_)) ? GetComponent<T>() : nullptr) return t;
+    if (!includeInactive && world_ && !activeInHierarchy_) return nullptr;
+    for (const auto& c : children_)
+        if (auto* t = c->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+T* SceneObject::GetComponentInParent() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+} // namespace engine

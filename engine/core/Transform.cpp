@@ -1,0 +1,154 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/math/Rotation.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+namespace engine {
+
+void Transform::MarkDirty() {
+    ++version_;
+    if (dirty_) {
+        // Descendants of a dirty transform are dirty already; only their versions move.
+        for (const auto& c : owner_->children_) c->transform_.MarkDirty();
+        return;
+    }
+    dirty_ = true;
+    for (const auto& c : owner_->children_) c->transform_.MarkDirty();
+}
+
+void Transform::Recompute() const {
+    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::toMat4(localRotation_) * glm::scale(Mat4(1), localScale_);
+    if (SceneObject* p = owner_->parent_) {
+        const Transform& pt = p->transform_;
+        world_ = pt.LocalToWorld() * local;
+        worldRotation_ = glm::normalize(pt.Rotation() * localRotation_);
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+    }
+    dirty_ = false;
+}
+
+const Mat4& Transform::LocalToWorld() const {
+    if (dirty_) Recompute();
+    return world_;
+}
+
+Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+Vec3 Transform::LocalEulerAngles() const { return ToEuler(localRotation_); }
+
+void Transform::SetLocalPosition(Vec3 p) { localPosition_ = p; MarkDirty(); }
+void Transform::SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); MarkDirty(); }
+void Transform::SetLocalScale(Vec3 s) { localScale_ = s; MarkDirty(); }
+void Transform::SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Euler(degrees)); }
+void Transform::SetLocalPositionAndRotation(Vec3 p, Quat q) {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+    MarkDirty();
+}
+
+Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
+
+Quat Transform::Rotation() const {
+    if (dirty_) Recompute();
+    return worldRotation_;
+}
+
+Vec3 Transform::EulerAngles() const { return ToEuler(Rotation()); }
+
+Vec3 Transform::LossyScale() const {
+    Vec3 s = localScale_;
+    for (SceneObject* p = owner_->parent_; p; p = p->parent_) s *= p->transform_.localScale_;
+    return s;
+}
+
+void Transform::SetPosition(Vec3 p) {
+    if (SceneObject* parent = owner_->parent_) localPosition_ = Vec3(parent->transform_.WorldToLocal() * Vec4(p, 1));
+    else localPosition_ = p;
+    MarkDirty();
+}
+
+void Transform::SetRotation(Quat q) {
+    q = glm::normalize(q);
+    if (SceneObject* parent = owner_->parent_) localRotation_ = glm::normalize(glm::inverse(parent->transform_.Rotation()) * q);
+    else localRotation_ = q;
+    MarkDirty();
+}
+
+void Transform::SetEulerAngles(Vec3 degrees) { SetRotation(Euler(degrees)); }
+
+void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
+    q = glm::normalize(q);
+    if (SceneObject* parent = owner_->parent_) {
+        localPosition_ = Vec3(parent->transform_.WorldToLocal() * Vec4(p, 1));
+        localRotation_ = glm::normalize(glm::inverse(parent->transform_.Rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = q;
+    }
+    MarkDirty();
+}
+
+Vec3 Transform::Forward() const { return Rotation() * Vec3(0, 0, 1); }
+Vec3 Transform::Right() const { return Rotation() * Vec3(1, 0, 0); }
+Vec3 Transform::Up() const { return Rotation() * Vec3(0, 1, 0); }
+void Transform::SetForward(Vec3 forward) { SetRotation(LookRotation(forward, {0, 1, 0})); }
+
+Vec3 Transform::TransformPoint(Vec3 p) const { return Vec3(LocalToWorld() * Vec4(p, 1)); }
+Vec3 Transform::InverseTransformPoint(Vec3 p) const { return Vec3(WorldToLocal() * Vec4(p, 1)); }
+Vec3 Transform::TransformDirection(Vec3 d) const { return Rotation() * d; }
+Vec3 Transform::InverseTransformDirection(Vec3 d) const { return glm::inverse(Rotation()) * d; }
+Vec3 Transform::TransformVector(Vec3 v) const { return Vec3(LocalToWorld() * Vec4(v, 0)); }
+Vec3 Transform::InverseTransformVector(Vec3 v) const { return Vec3(WorldToLocal() * Vec4(v, 0)); }
+
+void Transform::Translate(Vec3 delta, Space space) {
+    if (space == Space::Self) delta = TransformDirection(delta);
+    SetPosition(Position() + delta);
+}
+
+void Transform::Rotate(Vec3 eulerDegrees, Space space) {
+    Quat q = Euler(eulerDegrees);
+    if (space == Space::Self) SetLocalRotation(localRotation_ * q);
+    else SetRotation(q * Rotation());
+}
+
+void Transform::Rotate(Vec3 axis, float degrees, Space space) {
+    Quat q = AngleAxis(degrees, axis);
+    if (space == Space::Self) SetLocalRotation(localRotation_ * q);
+    else SetRotation(q * Rotation());
+}
+
+void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
+    Quat q = AngleAxis(degrees, axis);
+    Vec3 p = point + q * (Position() - point);
+    SetPositionAndRotation(p, q * Rotation());
+}
+
+void Transform::LookAt(Vec3 target, Vec3 up) {
+    Vec3 d = target - Position();
+    if (glm::dot(d, d) < 1e-12f) return;
+    SetRotation(LookRotation(d, up));
+}
+
+Transform* Transform::Parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    owner_->SetParent(parent ? parent->owner_ : nullptr, worldPositionStays);
+}
+int Transform::ChildCount() const { return owner_->ChildCount(); }
+Transform& Transform::GetChild(int index) const { return owner_->Child(index).transform_; }
+Transform* Transform::Find(std::string_view path) const {
+    SceneObject* o = owner_->FindChild(path);
+    return o ? &o->transform_ : nullptr;
+}
+Transform& Transform::Root() const { return owner_->Root().transform_; }
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    return owner_ == ancestor.owner_ || owner_->IsDescendantOf(*ancestor.owner_);
+}
+int Transform::SiblingIndex() const { return owner_->SiblingIndex(); }
+void Transform::SetSiblingIndex(int index) { owner_->SetSiblingIndex(index); }
+
+} // namespace engine

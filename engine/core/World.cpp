@@ -1,0 +1,774 @@
+#include "engine/core/World.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+World* gCurrent = nullptr;
+constexpr int kSlotFrame = 0, kSlotLateFrame = 1, kSlotPhysics = 2;
+constexpr uint32_t kSlotBits[3] = {kHookFrame, kHookLateFrame, kHookPhysicsStep};
+} // namespace
+
+// Components whose type overrides one hook, in the order they joined. Removal leaves a hole that is
+// compacted at the end of the frame, so iterating by index stays valid while hooks add and remove.
+struct HookList {
+    std::vector<Component*> items;
+    size_t holes = 0;
+};
+
+struct InvokeRecord {
+    Ref<Component> target;
+    const MethodInfo* method;
+    double due;
+    float period;
+    bool repeating;
+    uint64_t seq;
+    bool done = false;
+};
+
+struct RoutineRecord {
+    RoutineId id;
+    Routine::Handle handle;
+    Ref<Component> owner;
+    WaitKind wait = WaitKind::None;
+    double wake = 0;
+    uint64_t scheduledFrame = 0;
+    uint64_t scheduledStep = 0;
+    bool running = false;
+    bool cancelled = false;
+};
+
+struct PendingDestroy {
+    Ref<SceneObject> object;
+    double due;
+};
+
+struct World::Impl {
+    HookList hooks[3];
+    std::vector<Ref<Component>> pendingStarts;
+    std::vector<InvokeRecord> invokes;
+    uint64_t invokeSeq = 0;
+    std::vector<std::unique_ptr<RoutineRecord>> routines;
+    RoutineRecord* running = nullptr;
+    RoutineId nextRoutineId = 1;
+    uint64_t physicsSteps = 0;
+    double accumulator = 0;
+    std::vector<PendingDestroy> destroyObjects;
+    std::vector<Ref<Component>> destroyComponents;
+    std::vector<std::unique_ptr<SceneObject>> graveObjects;
+    std::vector<std::unique_ptr<Component>> graveComponents;
+};
+
+// ---- current world ------------------------------------------------------------------------------
+
+World::World() : impl_(std::make_unique<Impl>()) {
+    previous_ = gCurrent;
+    gCurrent = this;
+}
+
+World::~World() {
+    MakeCurrent();
+    // Objects first, so components can still unregister from systems in their removal hooks.
+    while (!roots_.empty()) DestroyNow(roots_.back().get());
+    for (auto& r : impl_->routines)
+        if (r->handle) r->handle.destroy();
+    impl_->routines.clear();
+    impl_->graveComponents.clear();
+    impl_->graveObjects.clear();
+    orderedSystems_.clear();
+    systems_.clear();
+    gCurrent = previous_ == this ? nullptr : previous_;
+}
+
+World* World::Current() { return gCurrent; }
+void World::MakeCurrent() { gCurrent = this; }
+
+World& CurrentWorld() { return *gCurrent; }
+void Destroy(SceneObject* object, float delay) { if (gCurrent) gCurrent->Destroy(object, delay); }
+void Destroy(Component* component) { if (gCurrent) gCurrent->Destroy(component); }
+void DestroyNow(SceneObject* object) { if (gCurrent) gCurrent->DestroyNow(object); }
+SceneObject* Instantiate(const SceneObject* original, Vec3 position, Quat rotation, SceneObject* parent) {
+    return gCurrent ? gCurrent->Instantiate(original, position, rotation, parent) : nullptr;
+}
+SceneObject* Instantiate(const SceneObject* original, SceneObject* parent) {
+    return gCurrent ? gCurrent->Instantiate(original, parent) : nullptr;
+}
+
+// ---- time ---------------------------------------------------------------------------------------
+
+static TimeState& CurrentTime() {
+    static TimeState fallback;
+    return gCurrent ? gCurrent->time() : fallback;
+}
+float Time::DeltaTime() { return CurrentTime().deltaTime; }
+float Time::UnscaledDeltaTime() { return CurrentTime().unscaledDeltaTime; }
+float Time::FixedDeltaTime() { return CurrentTime().fixedDeltaTime; }
+float Time::GameTime() { return float(GameTimeD()); }
+double Time::GameTimeD() {
+    const TimeState& t = CurrentTime();
+    return t.inPhysicsStep ? t.fixedTime : t.time;
+}
+float Time::RealTime() { return float(CurrentTime().realTime); }
+float Time::TimeSinceSceneLoad() { return float(CurrentTime().timeSinceSceneLoad); }
+float Time::TimeScale() { return CurrentTime().timeScale; }
+void Time::SetTimeScale(float scale) {
+    if (!(scale >= 0) || !std::isfinite(scale)) {
+        Log::Error("Time scale must be a finite number of at least 0; kept " + std::to_string(CurrentTime().timeScale));
+        return;
+    }
+    CurrentTime().timeScale = scale;
+}
+uint64_t Time::FrameCount() { return CurrentTime().frameCount; }
+TimeState& Time::State() { return CurrentTime(); }
+
+// ---- objects ------------------------------------------------------------------------------------
+
+SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
+    return AddRoot(std::make_unique<SceneObject>(std::move(name)), parent);
+}
+
+void World::MakeLive(SceneObject& o, SceneObject* parent) {
+    o.world_ = this;
+    o.parent_ = parent;
+    ++objectCount_;
+    for (auto& c : o.components_) {
+        for (int s = 0; s < 3; ++s) {
+            if (c->Type().Hooks() & kSlotBits[s]) {
+                c->hookSlots_[s] = int(impl_->hooks[s].items.size());
+                impl_->hooks[s].items.push_back(c.get());
+            }
+        }
+    }
+    for (auto& child : o.children_) MakeLive(*child, &o);
+}
+
+SceneObject& World::AddRoot(std::unique_ptr<SceneObject> root, SceneObject* parent) {
+    SceneObject& o = *root;
+    if (parent && parent->world_ != this) parent = nullptr;
+    if (parent) parent->children_.push_back(std::move(root));
+    else roots_.push_back(std::move(root));
+    MakeLive(o, parent);
+    o.transform_.dirty_ = false;
+    o.transform_.MarkDirty();
+    bool parentActive = parent ? parent->activeInHierarchy_ : true;
+    if (parentActive && o.activeSelf_) ActivateTree(o);
+    return o;
+}
+
+std::unique_ptr<SceneObject> World::Detach(SceneObject& o) {
+    auto& list = o.parent_ ? o.parent_->children_ : roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == &o; });
+    if (it == list.end()) return nullptr;
+    auto owned = std::move(*it);
+    list.erase(it);
+    return owned;
+}
+
+namespace {
+std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, std::map<const Object*, Object*>& map) {
+    auto dst = std::make_unique<SceneObject>(src.name());
+    dst->SetTag(src.tag());
+    dst->SetLayer(src.layer());
+    dst->SetActive(src.activeSelf());
+    const Transform& st = src.transform();
+    dst->transform().SetLocalPositionAndRotation(st.LocalPosition(), st.LocalRotation());
+    dst->transform().SetLocalScale(st.LocalScale());
+    map[&src] = dst.get();
+    for (const auto& comp : src.Components()) {
+        if (comp->IsDestroyed()) continue;
+        const TypeInfoBase& type = comp->Type();
+        std::unique_ptr<Component> copy = type.Create();
+        if (!copy) continue;
+        type.CopyFields(*copy, *comp);
+        copy->SetEnabled(comp->enabled());
+        map[comp.get()] = copy.get();
+        dst->AddDetachedComponent(std::move(copy));
+    }
+    for (const auto& child : src.Children()) {
+        if (child->IsDestroyed()) continue;
+        dst->AddDetachedChild(CloneTree(*child, map));
+    }
+    return dst;
+}
+
+void Remap(SceneObject& o, const std::map<const Object*, Object*>& map) {
+    for (const auto& comp : o.Components()) {
+        comp->Type().ForEachReference(*comp, [&](const ValueType& t, void* address) {
+            Object* target = t.getRef(address);
+            if (!target) return;
+            auto it = map.find(target);
+            if (it != map.end()) t.setRef(address, it->second);
+        });
+    }
+    for (const auto& child : o.Children()) Remap(*child, map);
+}
+} // namespace
+
+std::unique_ptr<SceneObject> World::CloneDetached(const SceneObject& original) {
+    std::map<const Object*, Object*> map;
+    auto copy = CloneTree(original, map);
+    Remap(*copy, map);
+    return copy;
+}
+
+SceneObject* World::Instantiate(const SceneObject* original, SceneObject* parent) {
+    if (!original || original->IsDestroyed()) {
+        Log::Error("Instantiate was given an empty template; nothing was created");
+        return nullptr;
+    }
+    return &AddRoot(CloneDetached(*original), parent);
+}
+
+SceneObject* World::Instantiate(const SceneObject* original, Vec3 position, Quat rotation, SceneObject* parent) {
+    if (!original || original->IsDestroyed()) {
+        Log::Error("Instantiate was given an empty template; nothing was created");
+        return nullptr;
+    }
+    auto copy = CloneDetached(*original);
+    if (parent) {
+        Transform& pt = parent->transform();
+        copy->transform().SetLocalPositionAndRotation(pt.InverseTransformPoint(position),
+                                                      glm::normalize(glm::inverse(pt.Rotation()) * rotation));
+    } else {
+        copy->transform().SetLocalPositionAndRotation(position, rotation);
+    }
+    return &AddRoot(std::move(copy), parent);
+}
+
+void World::DontDestroyOnLoad(SceneObject* object) {
+    if (!object) return;
+    object->Root().dontDestroyOnLoad = true;
+}
+
+SceneObject* World::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (const auto& r : roots_) {
+        if (r->IsDestroyed() || !r->activeInHierarchy_ || r->name() != first) continue;
+        if (slash == std::string_view::npos) return r.get();
+        SceneObject* o = r->FindChild(path.substr(slash + 1));
+        if (o && o->activeInHierarchy_) return o;
+    }
+    return nullptr;
+}
+
+namespace {
+template <class F>
+void WalkActive(const SceneObject& o, F&& f) {
+    if (o.IsDestroyed() || !o.activeInHierarchy()) return;
+    f(const_cast<SceneObject&>(o));
+    for (const auto& c : o.Children()) WalkActive(*c, f);
+}
+} // namespace
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    for (const auto& r : roots_)
+        WalkActive(*r, [&](SceneObject& o) { if (!found && o.CompareTag(tag)) found = &o; });
+    return found;
+}
+
+std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (const auto& r : roots_)
+        WalkActive(*r, [&](SceneObject& o) { if (o.CompareTag(tag)) out.push_back(&o); });
+    return out;
+}
+
+// ---- activation ---------------------------------------------------------------------------------
+
+static void QueueStart(World::Impl& impl, Component& c) {
+    if (c.HasStarted()) return;
+    impl.pendingStarts.emplace_back(&c);
+}
+
+void World::ActivateTree(SceneObject& o) {
+    if (o.IsDestroyed() || o.destroying_) return;
+    o.activeInHierarchy_ = true;
+    // Creation hooks for every component (enabled or not), then enable hooks for the enabled ones. Hooks may
+    // add components (handled as they are added) or deactivate the object (stop at once).
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.created_ || c.IsDestroyed()) continue;
+        c.created_ = true;
+        c.OnCreate();
+        if (!o.activeInHierarchy_ || o.IsDestroyed()) return;
+    }
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (!c.enabled_ || c.IsDestroyed()) continue;
+        c.OnEnable();
+        if (!o.activeInHierarchy_ || o.IsDestroyed()) return;
+        QueueStart(*impl_, c);
+    }
+    for (size_t i = 0; i < o.children_.size(); ++i) {
+        SceneObject& child = *o.children_[i];
+        if (child.activeSelf_ && !child.activeInHierarchy_) ActivateTree(child);
+        if (!o.activeInHierarchy_ || o.IsDestroyed()) return;
+    }
+}
+
+void World::DeactivateTree(SceneObject& o) {
+    if (!o.activeInHierarchy_) return;
+    o.activeInHierarchy_ = false;
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.created_ && c.enabled_ && !c.IsDestroyed()) c.OnDisable();
+    }
+    StopRoutines(o);
+    for (size_t i = 0; i < o.children_.size(); ++i) DeactivateTree(*o.children_[i]);
+}
+
+void World::OnActiveChanged(SceneObject& o, bool wasActive) {
+    bool parentActive = o.parent_ ? o.parent_->activeInHierarchy_ : true;
+    bool now = parentActive && o.activeSelf_;
+    if (now == wasActive) return;
+    if (now) ActivateTree(o);
+    else DeactivateTree(o);
+}
+
+void World::OnComponentAdded(Component& c) {
+    for (int s = 0; s < 3; ++s) {
+        if (c.Type().Hooks() & kSlotBits[s]) {
+            c.hookSlots_[s] = int(impl_->hooks[s].items.size());
+            impl_->hooks[s].items.push_back(&c);
+        }
+    }
+    SceneObject& o = *c.object_;
+    if (!o.activeInHierarchy_) return;
+    c.created_ = true;
+    c.OnCreate();
+    if (c.IsDestroyed() || !o.activeInHierarchy_ || !c.enabled_) return;
+    c.OnEnable();
+    if (!c.IsDestroyed()) QueueStart(*impl_, c);
+}
+
+void World::OnEnabledChanged(Component& c) {
+    if (!c.created_ || !c.object_->activeInHierarchy_ || c.IsDestroyed()) return;
+    if (c.enabled_) {
+        c.OnEnable();
+        QueueStart(*impl_, c);
+    } else {
+        c.OnDisable();
+    }
+}
+
+void World::RunPendingStarts() {
+    // Starts queued by these start hooks wait for the next start point.
+    std::vector<Ref<Component>> batch;
+    batch.swap(impl_->pendingStarts);
+    for (auto& ref : batch) {
+        Component* c = ref.Get();
+        if (!c || c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        c->started_ = true;
+        c->OnStart();
+    }
+}
+
+void World::RunHooks(int slot) {
+    auto& items = impl_->hooks[slot].items;
+    for (size_t i = 0; i < items.size(); ++i) {
+        Component* c = items[i];
+        if (!c || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        switch (slot) {
+        case kSlotFrame: c->OnFrame(); break;
+        case kSlotLateFrame: c->OnLateFrame(); break;
+        default: c->OnPhysicsStep(); break;
+        }
+    }
+}
+
+void World::ForEachComponent(const std::function<void(Component&)>& f, bool includeInactive) const {
+    std::vector<Ref<Component>> all;
+    std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+        if (o.IsDestroyed() || (!includeInactive && !o.activeInHierarchy_)) return;
+        for (const auto& c : o.components_)
+            if (c->created_ && !c->IsDestroyed()) all.emplace_back(c.get());
+        for (const auto& ch : o.children_) walk(*ch);
+    };
+    for (const auto& r : roots_) walk(*r);
+    for (auto& ref : all)
+        if (Component* c = ref.Get()) f(*c);
+}
+
+// ---- destruction --------------------------------------------------------------------------------
+
+void World::Destroy(SceneObject* object, float delay) {
+    if (!object || object->IsDestroyed()) return;
+    if (object->world_ != this) {
+        Log::Error("Destroy was given \"" + object->name() + "\", which is not a live object of this world; nothing destroyed");
+        return;
+    }
+    if (delay > 0) {
+        impl_->destroyObjects.push_back({Ref<SceneObject>(object), time_.time + delay});
+        return;
+    }
+    if (object->pendingDestroy_) return;
+    object->pendingDestroy_ = true;
+    impl_->destroyObjects.push_back({Ref<SceneObject>(object), 0});
+}
+
+void World::Destroy(Component* component) {
+    if (!component || component->IsDestroyed()) return;
+    impl_->destroyComponents.emplace_back(component);
+}
+
+void World::RemoveComponentNow(Component& c) {
+    // Unhook, stop what runs on its behalf, then empty its handles.
+    for (int s = 0; s < 3; ++s) {
+        if (c.hookSlots_[s] >= 0) {
+            impl_->hooks[s].items[size_t(c.hookSlots_[s])] = nullptr;
+            impl_->hooks[s].holes++;
+            c.hookSlots_[s] = -1;
+        }
+    }
+    CancelInvokes(c);
+    StopRoutines(c);
+}
+
+void World::DestroyTree(SceneObject& o) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.created_ && !c.removed_ && !c.IsDestroyed()) {
+            c.removed_ = true;
+            c.OnRemove();
+        }
+    }
+    for (size_t i = 0; i < o.children_.size(); ++i) DestroyTree(*o.children_[i]);
+    for (auto& c : o.components_) {
+        if (c->IsDestroyed()) continue;
+        RemoveComponentNow(*c);
+        c->Invalidate();
+    }
+    --objectCount_;
+    o.Invalidate();
+}
+
+void World::DestroyNow(SceneObject* object) {
+    if (!object || object->IsDestroyed() || object->destroying_) return;
+    if (object->world_ != this) {
+        Log::Error("DestroyNow was given \"" + object->name() + "\", which is not a live object of this world; nothing destroyed");
+        return;
+    }
+    std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
+        o.destroying_ = true;
+        for (auto& c : o.children_) mark(*c);
+    };
+    mark(*object);
+    DeactivateTree(*object);
+    DestroyTree(*object);
+    auto owned = Detach(*object);
+    if (owned) impl_->graveObjects.push_back(std::move(owned));
+}
+
+void World::DestroyNow(Component* component) {
+    if (!component || component->IsDestroyed()) return;
+    Component& c = *component;
+    SceneObject& o = *c.object_;
+    if (c.created_ && c.enabled_ && o.activeInHierarchy_) c.OnDisable();
+    if (c.created_ && !c.removed_) {
+        c.removed_ = true;
+        c.OnRemove();
+    }
+    if (c.IsDestroyed()) return;
+    RemoveComponentNow(c);
+    c.Invalidate();
+    auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != o.components_.end()) {
+        impl_->graveComponents.push_back(std::move(*it));
+        o.components_.erase(it);
+    }
+}
+
+
+// ---- delayed calls ------------------------------------------------------------------------------
+
+void World::ScheduleInvoke(Component& c, std::string_view method, float delay, float period, bool repeating) {
+    const MethodInfo* m = c.Type().FindMethod(method);
+    if (!m) {
+        Log::Error("Invoke: method \"" + std::string(method) + "\" not found on " + c.Type().Name() + " of \"" +
+                   c.gameObject().name() + "\"; add it to the type's Describe table");
+        return;
+    }
+    impl_->invokes.push_back({Ref<Component>(&c), m, time_.time + std::max(0.0f, delay), period, repeating,
+                              impl_->invokeSeq++});
+}
+
+void World::CancelInvokes(Component& c, std::string_view method) {
+    for (auto& inv : impl_->invokes)
+        if (inv.target.Get() == &c && (method.empty() || inv.method->name == method)) inv.done = true;
+}
+
+bool World::IsInvoking(const Component& c, std::string_view method) const {
+    for (const auto& inv : impl_->invokes)
+        if (!inv.done && inv.target.Get() == &c && (method.empty() || inv.method->name == method)) return true;
+    return false;
+}
+
+void World::RunInvokes() {
+    auto& list = impl_->invokes;
+    std::vector<size_t> due;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!list[i].done && list[i].due <= time_.time + 1e-9) due.push_back(i);
+    std::sort(due.begin(), due.end(), [&](size_t a, size_t b) {
+        return list[a].due != list[b].due ? list[a].due < list[b].due : list[a].seq < list[b].seq;
+    });
+    for (size_t i : due) {
+        // Copy out: the call may schedule more invokes and move the list.
+        InvokeRecord rec = list[i];
+        if (rec.done) continue;
+        Component* c = rec.target.Get();
+        if (!c) { list[i].done = true; continue; }
+        if (rec.repeating) list[i].due = rec.due + std::max(rec.period, 1e-4f);
+        else list[i].done = true;
+        rec.method->call(*c, 0);
+    }
+    std::erase_if(list, [](const InvokeRecord& r) { return r.done || !r.target; });
+}
+
+// ---- routines -----------------------------------------------------------------------------------
+
+namespace detail {
+void ScheduleRunningRoutine(WaitKind kind, double seconds) {
+    if (gCurrent) gCurrent->ScheduleRoutineWait(kind, seconds);
+}
+} // namespace detail
+
+void World::ScheduleRoutineWait(WaitKind kind, double seconds) {
+    RoutineRecord* r = impl_->running;
+    if (!r) return;
+    r->wait = kind;
+    r->scheduledFrame = time_.frameCount;
+    r->scheduledStep = impl_->physicsSteps;
+    if (kind == WaitKind::Seconds) r->wake = time_.time + seconds;
+    else if (kind == WaitKind::RealSeconds) r->wake = time_.realTime + seconds;
+}
+
+static void Resume(World::Impl& impl, RoutineRecord& r) {
+    RoutineRecord* previous = impl.running;
+    impl.running = &r;
+    r.running = true;
+    r.wait = WaitKind::None;
+    r.handle.resume();
+    r.running = false;
+    impl.running = previous;
+    if (r.handle.done() || r.cancelled) {
+        r.handle.destroy();
+        r.handle = {};
+    } else if (r.wait == WaitKind::None) {
+        r.wait = WaitKind::Frame;  // suspended on something foreign: poll it each frame
+    }
+}
+
+RoutineId World::StartRoutine(Component& c, Routine routine) {
+    auto rec = std::make_unique<RoutineRecord>();
+    rec->id = impl_->nextRoutineId++;
+    rec->handle = routine.Release();
+    rec->owner = Ref<Component>(&c);
+    if (!rec->handle) return 0;
+    RoutineRecord& r = *rec;
+    impl_->routines.push_back(std::move(rec));
+    RoutineId id = r.id;
+    Resume(*impl_, r);
+    return id;
+}
+
+static void Cancel(RoutineRecord& r) {
+    r.cancelled = true;
+    if (!r.running && r.handle) {
+        r.handle.destroy();
+        r.handle = {};
+    }
+}
+
+void World::StopRoutine(RoutineId id) {
+    for (auto& r : impl_->routines)
+        if (r->id == id) Cancel(*r);
+}
+
+void World::StopRoutines(const Component& c) {
+    for (auto& r : impl_->routines)
+        if (r->owner.Get() == &c || !r->owner) Cancel(*r);
+}
+
+void World::StopRoutines(const SceneObject& o) {
+    for (auto& r : impl_->routines) {
+        Component* c = r->owner.Get();
+        if (!c || &c->gameObject() == &o) Cancel(*r);
+    }
+}
+
+void World::RunRoutines(WaitKind kind) {
+    auto& list = impl_->routines;
+    for (size_t i = 0; i < list.size(); ++i) {
+        RoutineRecord& r = *list[i];
+        if (!r.handle || r.cancelled || r.wait != kind) continue;
+        bool ready = false;
+        switch (kind) {
+        case WaitKind::Frame: ready = r.scheduledFrame < time_.frameCount; break;
+        case WaitKind::PhysicsStep: ready = r.scheduledStep < impl_->physicsSteps; break;
+        case WaitKind::Seconds: ready = r.scheduledFrame < time_.frameCount && time_.time + 1e-9 >= r.wake; break;
+        case WaitKind::RealSeconds: ready = r.scheduledFrame < time_.frameCount && time_.realTime + 1e-9 >= r.wake; break;
+        default: break;
+        }
+        if (ready) Resume(*impl_, r);
+    }
+}
+
+// ---- systems ------------------------------------------------------------------------------------
+
+void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system) {
+    WorldSystem* raw = system.get();
+    systems_[type] = std::move(system);
+    orderedSystems_.push_back(raw);
+    std::stable_sort(orderedSystems_.begin(), orderedSystems_.end(),
+                     [](WorldSystem* a, WorldSystem* b) { return a->Order() < b->Order(); });
+}
+
+// ---- the loop -----------------------------------------------------------------------------------
+
+void World::RunPhysicsStep() {
+    ++impl_->physicsSteps;
+    time_.fixedTime += time_.fixedDeltaTime;
+    time_.inPhysicsStep = true;
+    time_.deltaTime = time_.fixedDeltaTime;
+    RunHooks(kSlotPhysics);
+    RunRoutines(WaitKind::PhysicsStep);
+    for (size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->PhysicsSimulate(time_.fixedDeltaTime);
+    for (size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->PhysicsEvents();
+    time_.inPhysicsStep = false;
+    time_.deltaTime = time_.frameDeltaTime;
+}
+
+void World::RunFrame(float realDeltaTime) {
+    MakeCurrent();
+    if (!(realDeltaTime >= 0) || !std::isfinite(realDeltaTime)) realDeltaTime = 0;
+    float dt = std::min(realDeltaTime * time_.timeScale, time_.maximumDeltaTime);
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = std::min(realDeltaTime, time_.maximumDeltaTime);
+    time_.realTime += realDeltaTime;
+    time_.time += dt;
+    time_.timeSinceSceneLoad += dt;
+    time_.deltaTime = dt;
+    time_.frameDeltaTime = dt;
+
+    if (pollInput) pollInput();
+    RunPendingStarts();
+    impl_->accumulator += dt;
+    // A small tolerance keeps 0.02 steps from slipping a frame through float round-off.
+    while (impl_->accumulator >= time_.fixedDeltaTime - 1e-7) {
+        impl_->accumulator -= time_.fixedDeltaTime;
+        RunPendingStarts();
+        RunPhysicsStep();
+    }
+    if (impl_->accumulator < 0) impl_->accumulator = 0;
+    RunPendingStarts();
+    RunInvokes();
+    RunHooks(kSlotFrame);
+    RunRoutines(WaitKind::Frame);
+    RunRoutines(WaitKind::Seconds);
+    RunRoutines(WaitKind::RealSeconds);
+    for (size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->Animate(dt, time_.unscaledDeltaTime);
+    RunHooks(kSlotLateFrame);
+    for (size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->Render();
+    EndOfFrame();
+}
+
+void World::EndOfFrame() {
+    // Destructions requested this frame (and by the removal hooks they run).
+    for (int pass = 0; pass < 16; ++pass) {
+        auto objects = std::move(impl_->destroyObjects);
+        impl_->destroyObjects.clear();
+        auto components = std::move(impl_->destroyComponents);
+        impl_->destroyComponents.clear();
+        if (objects.empty() && components.empty()) break;
+        for (auto& c : components) DestroyNow(c.Get());
+        for (auto& d : objects) {
+            SceneObject* o = d.object.Get();
+            if (!o) continue;
+            if (d.due > 0 && d.due > time_.time + 1e-9) {
+                impl_->destroyObjects.push_back(d);  // a delayed destroy not yet due
+                continue;
+            }
+            DestroyNow(o);
+        }
+        bool onlyDelayed = std::all_of(impl_->destroyObjects.begin(), impl_->destroyObjects.end(),
+                                       [&](const PendingDestroy& d) { return d.due > time_.time + 1e-9; });
+        if (onlyDelayed && impl_->destroyComponents.empty()) break;
+    }
+    for (size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->EndOfFrame();
+    ProcessSceneLoad();
+    impl_->graveComponents.clear();
+    impl_->graveObjects.clear();
+    std::erase_if(impl_->routines, [](const auto& r) { return !r->handle && !r->running; });
+    for (auto& list : impl_->hooks) {
+        if (list.holes * 4 <= list.items.size() + 16) continue;
+        std::erase(list.items, nullptr);
+        list.holes = 0;
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            Component* c = list.items[i];
+            for (int s = 0; s < 3; ++s)
+                if (&impl_->hooks[s] == &list) c->hookSlots_[s] = int(i);
+        }
+    }
+}
+
+// ---- scenes -------------------------------------------------------------------------------------
+
+int SceneManager::BuildIndexOf(const std::string& name) const {
+    for (size_t i = 0; i < buildList_.size(); ++i)
+        if (buildList_[i] == name) return int(i);
+    return -1;
+}
+
+bool SceneManager::HasScene(const std::string& name) const {
+    return builders_.count(name) || BuildIndexOf(name) >= 0;
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= int(buildList_.size())) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build list (" +
+                   std::to_string(buildList_.size()) + " scenes); add it to the project settings");
+        return;
+    }
+    pending_ = buildList_[size_t(buildIndex)];
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("Scene \"" + name + "\" is not in the build list; add it to the project settings");
+        return;
+    }
+    pending_ = name;
+}
+
+void World::ProcessSceneLoad() {
+    if (scenes_.pending_.empty()) return;
+    std::string name = std::move(scenes_.pending_);
+    scenes_.pending_.clear();
+    for (size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->BeforeSceneUnload();
+    for (size_t i = roots_.size(); i-- > 0;) {
+        if (i >= roots_.size()) continue;
+        SceneObject* r = roots_[i].get();
+        if (!r->dontDestroyOnLoad) DestroyNow(r);
+    }
+    impl_->graveComponents.clear();
+    impl_->graveObjects.clear();
+    scenes_.active_ = name;
+    time_.timeSinceSceneLoad = 0;
+    bool ok = false;
+    auto builder = scenes_.builders_.find(name);
+    if (builder != scenes_.builders_.end()) ok = builder->second(*this);
+    else if (scenes_.loader_) ok = scenes_.loader_(*this, name);
+    else Log::Error("No loader for scene \"" + name + "\"");
+    scenes_.lastLoadFailed = !ok;
+    scenes_.loads_++;
+    ForEachComponent([](Component& c) { c.OnSceneLoaded(); });
+    if (scenes_.onSceneLoaded) scenes_.onSceneLoaded(name);
+}
+
+} // namespace engine

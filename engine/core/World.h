@@ -1,0 +1,217 @@
+// The world: every live scene object, the loop that calls their hooks, time, delayed calls, routines,
+// destruction, templates and the scene manager. One world is current at a time (set when created); game code
+// reaches it through the free functions below and `Time`.
+//
+// One frame (`RunFrame(realDt)`), in order:
+//   poll input; pending starts; zero or more fixed physics steps (each: OnPhysicsStep, routines waiting for the
+//   step, the physics simulation, then trigger and contact events); pending starts; delayed calls that are due;
+//   OnFrame; routines waiting for a frame or for seconds; animation systems (tweens); OnLateFrame; render;
+//   end of frame (pending destructions, then a requested scene load).
+//
+//   engine::World world;                     // becomes current
+//   auto& o = world.CreateObject("Player");  o.AddComponent<Mover>();
+//   world.RunFrame(1 / 60.0f);
+#pragma once
+
+#include "engine/core/Asset.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+// An engine module plugged into the loop (physics, tweens, particles, rendering). Hooks are called at the
+// points named; systems run in the order of `Order()` (lower first).
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual int Order() const { return 0; }
+    virtual void PhysicsSimulate(float /*fixedDt*/) {}
+    virtual void PhysicsEvents() {}
+    virtual void Animate(float /*dt*/, float /*realDt*/) {}
+    virtual void Render() {}
+    virtual void EndOfFrame() {}
+    virtual void BeforeSceneUnload() {}
+};
+
+class World;
+
+// Scene build list and loading. A scene is built by a loader function; content installs one for files, tests
+// register scenes built in code. Loads happen at the end of the frame.
+class SceneManager {
+public:
+    using Builder = std::function<bool(World&)>;  // false: the scene failed to load (already reported)
+    using Loader = std::function<bool(World&, const std::string& name)>;
+
+    void SetBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
+    const std::vector<std::string>& BuildList() const { return buildList_; }
+    int SceneCount() const { return int(buildList_.size()); }
+    int BuildIndexOf(const std::string& name) const;
+    void RegisterScene(std::string name, Builder builder) { builders_[std::move(name)] = std::move(builder); }
+    void SetLoader(Loader loader) { loader_ = std::move(loader); }
+    bool HasScene(const std::string& name) const;
+
+    // Requests; the last request of a frame wins. An unknown scene is one error line.
+    void LoadScene(int buildIndex);
+    void LoadScene(const std::string& name);
+
+    const std::string& ActiveSceneName() const { return active_; }
+    int ActiveSceneBuildIndex() const { return BuildIndexOf(active_); }
+    bool LoadPending() const { return !pending_.empty(); }
+    int LoadCount() const { return loads_; }
+    // Called after each completed load with the scene's name.
+    std::function<void(const std::string&)> onSceneLoaded;
+    bool lastLoadFailed = false;
+
+private:
+    friend class World;
+    std::vector<std::string> buildList_;
+    std::map<std::string, Builder> builders_;
+    Loader loader_;
+    std::string active_;
+    std::string pending_;
+    int loads_ = 0;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current();
+    void MakeCurrent();
+
+    // ---- objects ----
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Makes a detached tree live as a root object (or under `parent`), running creation hooks if active.
+    SceneObject& AddRoot(std::unique_ptr<SceneObject> root, SceneObject* parent = nullptr);
+    // Copies an object tree (a template's prototype or a live object) with its described field values;
+    // references inside the tree point into the copy. A null original is one error line and a null result.
+    SceneObject* Instantiate(const SceneObject* original, SceneObject* parent = nullptr);
+    SceneObject* Instantiate(const SceneObject* original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    // The copy without making it live: used by loaders and the pool.
+    static std::unique_ptr<SceneObject> CloneDetached(const SceneObject& original);
+
+    void Destroy(SceneObject* object, float delay = 0);
+    void Destroy(Component* component);
+    void DestroyNow(SceneObject* object);
+    void DestroyNow(Component* component);
+    void DontDestroyOnLoad(SceneObject* object);
+
+    const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots_; }
+    SceneObject* Find(std::string_view path) const;  // "Level/Platform 2" from a root, active objects only
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    size_t ObjectCount() const { return objectCount_; }
+
+    // ---- loop ----
+    void RunFrame(float realDeltaTime);
+    std::function<void()> pollInput;
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    SceneManager& Scenes() { return scenes_; }
+    AssetLibrary& Assets() { return assets_; }
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    // ---- systems ----
+    template <class T> T& System();        // created on first use
+    template <class T> T* FindSystem() const;
+    void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system);
+
+    // ---- used by components ----
+    void ScheduleInvoke(Component& c, std::string_view method, float delay, float period, bool repeating);
+    void CancelInvokes(Component& c, std::string_view method = {});
+    bool IsInvoking(const Component& c, std::string_view method = {}) const;
+    RoutineId StartRoutine(Component& c, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopRoutines(const Component& c);
+    void StopRoutines(const SceneObject& o);
+    void OnEnabledChanged(Component& c);
+    void OnActiveChanged(SceneObject& o, bool wasActive);
+    void OnComponentAdded(Component& c);
+    void RunPendingStarts();
+    // Calls `f` for every live component that got its creation hook, in hierarchy order.
+    void ForEachComponent(const std::function<void(Component&)>& f, bool includeInactive = true) const;
+    void ScheduleRoutineWait(WaitKind kind, double seconds);
+
+    struct Impl;
+
+private:
+    friend class SceneManager;
+    friend class SceneObject;
+    void RunPhysicsStep();
+    void RunInvokes();
+    void RunRoutines(WaitKind kind);
+    void RunHooks(int slot);
+    void EndOfFrame();
+    void ProcessSceneLoad();
+    void MakeLive(SceneObject& o, SceneObject* parent);
+    void ActivateTree(SceneObject& o);
+    void DeactivateTree(SceneObject& o);
+    void DestroyTree(SceneObject& o);
+    void RemoveComponentNow(Component& c);
+    std::unique_ptr<SceneObject> Detach(SceneObject& o);
+
+    std::unique_ptr<Impl> impl_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
+    std::vector<WorldSystem*> orderedSystems_;
+    TimeState time_;
+    SceneManager scenes_;
+    AssetLibrary assets_;
+    size_t objectCount_ = 0;
+    bool quitRequested_ = false;
+    World* previous_ = nullptr;
+};
+
+template <class T>
+T* World::FindSystem() const {
+    auto it = systems_.find(std::type_index(typeid(T)));
+    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+template <class T>
+T& World::System() {
+    if (T* s = FindSystem<T>()) return *s;
+    auto owned = std::make_unique<T>(*this);
+    T& ref = *owned;
+    AddSystem(std::type_index(typeid(T)), std::move(owned));
+    return ref;
+}
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    for (const auto& r : roots_)
+        if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (const auto& r : roots_) r->GetComponentsInChildren<T>(out, includeInactive);
+    return out;
+}
+
+// ---- the current world, for game code ----
+World& CurrentWorld();
+void Destroy(SceneObject* object, float delay = 0);
+void Destroy(Component* component);
+void DestroyNow(SceneObject* object);
+SceneObject* Instantiate(const SceneObject* original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+SceneObject* Instantiate(const SceneObject* original, SceneObject* parent = nullptr);
+
+} // namespace engine
