@@ -1,0 +1,22 @@
+#include "engine/services/Screenshot.h"
+
+#include <string>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+std::filesystem::path ScreenshotPath(const std::filesystem::path& dataDir, std::string_view prefix, int number) {
+    // "data/" names the same folder as "data"; its parent must not come out as "data" itself.
+    const std::filesystem::path folder = dataDir.has_filename() ? dataDir : dataDir.parent_path();
+    const std::filesystem::path shots = folder.parent_path() / "SS";
+    std::error_code ec;
+    std::filesystem::create_directories(shots, ec);
+    if (ec)
+        Log::Warning("Screenshots: cannot create the folder '" + shots.string() + "' (" + ec.message() +
+                     "); the screenshot will not be saved. Make the folder beside the data folder writable");
+    return shots / (std::string(prefix) + std::to_string(number) + ".png");
+}
+
+} // namespace engine

@@ -1,0 +1,82 @@
+#include "engine/services/Analytics.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "tests/services/TempDir.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<nlohmann::json> Lines(const fs::path& file) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(testing::ReadText(file));
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+TEST(FileAnalyticsSink, AppendsOneJsonLinePerReport) {
+    testing::TempDir dir;
+    // 2024-05-01T12:00:00.250Z
+    const auto when = std::chrono::system_clock::time_point(std::chrono::milliseconds(1714564800250LL));
+    {
+        FileAnalyticsSink sink(dir.Path(), [when] { return when; });
+        sink.GameStarted("1");
+        sink.GameFinished(true, 1, "1", {});
+    }
+    // A later run appends to the same file.
+    FileAnalyticsSink(dir.Path(), [when] { return when; }).GameFinished(false, 0, "2", {{"reason", "no \"guys\""}});
+
+    const std::vector<nlohmann::json> lines = Lines(dir.Path() / "analytics.jsonl");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], (nlohmann::json{{"event", "game_started"}, {"level", "1"}, {"time", "2024-05-01T12:00:00.250Z"}}));
+    EXPECT_EQ(lines[1], (nlohmann::json{{"event", "game_finished"},
+                                        {"level", "1"},
+                                        {"completed", true},
+                                        {"score", 1},
+                                        {"extra", nlohmann::json::object()},
+                                        {"time", "2024-05-01T12:00:00.250Z"}}));
+    EXPECT_EQ(lines[2]["completed"], false);
+    EXPECT_EQ(lines[2]["score"], 0);
+    EXPECT_EQ(lines[2]["extra"], (nlohmann::json{{"reason", "no \"guys\""}}));
+    // Read by people too: each line leads with its event.
+    std::istringstream raw(testing::ReadText(dir.Path() / "analytics.jsonl"));
+    for (std::string line; std::getline(raw, line);) EXPECT_EQ(line.rfind("{\"event\":", 0), 0u) << line;
+}
+
+TEST(FileAnalyticsSink, UnwritableFileIsReportedOnce) {
+    testing::TempDir dir;
+    testing::WriteText(dir.Path() / "file", "");
+    LogCapture log;
+    FileAnalyticsSink sink(dir.Path() / "file");  // its analytics.jsonl would sit below a regular file
+    sink.GameStarted("1");
+    sink.GameFinished(false, 0, "1", {});
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+    EXPECT_TRUE(log.Contains("analytics.jsonl"));
+}
+
+TEST(MemoryAnalyticsSink, RecordsReportsThroughTheCurrentSink) {
+    auto memory = std::make_shared<MemoryAnalyticsSink>();
+    std::shared_ptr<AnalyticsSink> before = SetCurrentAnalyticsSink(memory);
+    Analytics().GameStarted("7");
+    Analytics().GameFinished(true, 1, "7", {{"stars", "3"}});
+    using Kind = AnalyticsReport::Kind;
+    EXPECT_EQ(memory->Reports(),
+              (std::vector<AnalyticsReport>{{Kind::GameStarted, "7", false, 0, {}},
+                                            {Kind::GameFinished, "7", true, 1, {{"stars", "3"}}}}));
+    EXPECT_EQ(SetCurrentAnalyticsSink(nullptr), memory);
+    Analytics().GameStarted("8");  // the fallback drops it
+    EXPECT_EQ(memory->Reports().size(), 2u);
+    memory->Clear();
+    EXPECT_TRUE(memory->Reports().empty());
+    SetCurrentAnalyticsSink(before);
+}
+
+} // namespace
+} // namespace engine

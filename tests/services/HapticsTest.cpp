@@ -1,0 +1,66 @@
+#include "engine/services/Haptics.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+const HapticPattern kDouble{{{.durationMs = 30, .strength = 0.8f, .gapMs = 40}, {.durationMs = 20, .strength = 0.4f}}};
+
+struct Rig {
+    double now = 0;
+    std::shared_ptr<RecordingHaptics> recorder = std::make_shared<RecordingHaptics>([this] { return now; });
+    Haptics haptics{recorder};
+    std::vector<int> heard;  // kinds the listener saw
+    Rig() {
+        haptics.SetListener([this](int kind, const HapticPattern&) { heard.push_back(kind); });
+    }
+};
+
+TEST(Haptics, PlaysThroughTheBackendAndTellsTheListener) {
+    Rig rig;
+    rig.haptics.Play(5, kDouble);
+    rig.now = 1.25;
+    rig.haptics.Play(1, kDouble);
+    ASSERT_EQ(rig.recorder->Events().size(), 2u);
+    EXPECT_EQ(rig.recorder->Events()[0].kind, 5);
+    EXPECT_EQ(rig.recorder->Events()[0].pattern, kDouble);
+    EXPECT_EQ(rig.recorder->Events()[1].kind, 1);
+    EXPECT_EQ(rig.recorder->Events()[1].timeSeconds, 1.25);
+    EXPECT_EQ(rig.heard, (std::vector<int>{5, 1}));
+    EXPECT_EQ(kDouble.TotalMs(), 90);
+}
+
+TEST(Haptics, DisabledOrEmptyPlaysNothing) {
+    Rig rig;
+    EXPECT_TRUE(rig.haptics.Enabled());
+    rig.haptics.SetEnabled(false);
+    rig.haptics.Play(0, kDouble);
+    rig.haptics.Play(4, kDouble);
+    rig.haptics.Play(3, HapticPattern{});
+    rig.haptics.SetEnabled(true);
+    rig.haptics.Play(9, HapticPattern{});  // a kind without pulses, such as "none"
+    EXPECT_TRUE(rig.recorder->Events().empty());
+    EXPECT_TRUE(rig.heard.empty());
+    rig.haptics.Play(4, kDouble);  // switched back on, it plays at once
+    EXPECT_EQ(rig.recorder->Events().size(), 1u);
+}
+
+TEST(Haptics, CurrentServiceCanBeSwappedAndKeepsItsSwitch) {
+    auto mine = std::make_shared<Haptics>();
+    std::shared_ptr<Haptics> before = SetCurrentHaptics(mine);
+    CurrentHaptics().SetEnabled(false);
+    EXPECT_FALSE(mine->Enabled());
+    auto recorder = std::make_shared<RecordingHaptics>();
+    CurrentHaptics().SetBackend(recorder);
+    CurrentHaptics().Play(0, kDouble);
+    EXPECT_TRUE(recorder->Events().empty());
+    EXPECT_EQ(SetCurrentHaptics(nullptr), mine);
+    EXPECT_TRUE(CurrentHaptics().Enabled());  // a fresh service starts on
+    CurrentHaptics().Play(0, kDouble);        // and with the null backend
+    EXPECT_TRUE(recorder->Events().empty());
+    SetCurrentHaptics(before);
+}
+
+} // namespace
+} // namespace engine
