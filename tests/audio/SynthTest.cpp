@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -45,11 +46,11 @@ TEST(Synth, EveryClipIsAudibleBoundedAndStartsAndEndsOnSilence) {
 }
 
 TEST(Synth, ClipsDifferFromEachOther) {
-    for (std::string_view a : SynthClipNames())
-        for (std::string_view b : SynthClipNames())
-            if (a < b) {
-                EXPECT_NE(SynthesizeClip(a)->samples, SynthesizeClip(b)->samples) << a << " " << b;
-            }
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    for (std::string_view name : SynthClipNames()) clips.push_back(SynthesizeClip(name));
+    for (std::size_t a = 0; a < clips.size(); ++a)
+        for (std::size_t b = a + 1; b < clips.size(); ++b)
+            EXPECT_NE(clips[a]->samples, clips[b]->samples) << clips[a]->name << " " << clips[b]->name;
 }
 
 TEST(Synth, UnknownNameGivesNoClip) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
+#include "engine/services/SdlHaptics.h"
+
 namespace engine {
 namespace {
 
@@ -60,6 +63,19 @@ TEST(Haptics, CurrentServiceCanBeSwappedAndKeepsItsSwitch) {
     CurrentHaptics().Play(0, kDouble);        // and with the null backend
     EXPECT_TRUE(recorder->Events().empty());
     SetCurrentHaptics(before);
+}
+
+TEST(Haptics, DeviceBackendFallsBackToNullWithOneLine) {
+    LogCapture log;
+    std::unique_ptr<HapticsBackend> backend = OpenDeviceHaptics();
+    ASSERT_TRUE(backend);
+    ASSERT_EQ(log.Lines().size(), 1u);  // either the device it found or that there is none
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Info);
+    if (dynamic_cast<NullHaptics*>(backend.get())) {
+        EXPECT_TRUE(log.Contains("no rumble device"));
+    }
+    backend->Play(4, kDouble);  // harmless either way
+    backend->Update();
 }
 
 } // namespace
