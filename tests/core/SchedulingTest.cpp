@@ -1,0 +1,229 @@
+// Delayed calls by name, routines, event lists and scene loads.
+#include "tests/support/TestWorld.h"
+
+#include "engine/core/EventList.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+void Note(const std::string& s) { if (gLog) gLog->push_back(s); }
+
+class Caller : public Component {
+    TOPPLE_COMPONENT(Caller)
+public:
+    std::string label = "c";
+    int wins = 0, ticks = 0;
+    static void Describe(TypeInfo<Caller>& t) {
+        t.Field("label", &Caller::label).Method("Win", &Caller::Win).Method("Tick", &Caller::Tick);
+    }
+    void Win() { ++wins; Note(label + ":Win@" + std::to_string(int(Time::GameTime() * 100 + 0.5))); }
+    void Tick() { ++ticks; }
+    void OnSceneLoaded() override { Note(label + ":SceneLoaded"); }
+    void OnStart() override { Note(label + ":Start"); }
+    void OnCreate() override { Note(label + ":Create"); }
+    void OnRemove() override { Note(label + ":Remove"); }
+
+    Routine Counter(int* counter) {
+        while (true) {
+            ++*counter;
+            co_await WaitSeconds(0.1f);
+        }
+    }
+    Routine Steps(int* counter) {
+        for (int i = 0; i < 3; ++i) {
+            co_await NextPhysicsStep{};
+            ++*counter;
+        }
+    }
+};
+TOPPLE_REGISTER_COMPONENT(Caller)
+
+struct Scheduling : ::testing::Test {
+    std::vector<std::string> journal;
+    test::TestWorld tw;
+    void SetUp() override { gLog = &journal; }
+    void TearDown() override { gLog = nullptr; }
+};
+
+} // namespace
+
+TEST_F(Scheduling, InvokeRunsOnceAfterItsDelayEvenWhenDisabled) {
+    auto* c = tw.world.CreateObject("A").AddComponent<Caller>();
+    c->Invoke("Win", 0.5f);
+    c->SetEnabled(false);
+    EXPECT_TRUE(c->IsInvoking("Win"));
+    tw.Frames(29, 1.0f / 60);
+    EXPECT_EQ(c->wins, 0);
+    tw.Frames(1, 1.0f / 60);
+    EXPECT_EQ(c->wins, 1);
+    tw.Seconds(1);
+    EXPECT_EQ(c->wins, 1);
+    EXPECT_FALSE(c->IsInvoking());
+}
+
+TEST_F(Scheduling, InvokeRepeatingAndCancel) {
+    auto* c = tw.world.CreateObject("A").AddComponent<Caller>();
+    c->InvokeRepeating("Tick", 1, 1);
+    tw.Seconds(3.5f, 0.05f);
+    EXPECT_EQ(c->ticks, 3);
+    c->CancelInvoke();
+    tw.Seconds(2, 0.05f);
+    EXPECT_EQ(c->ticks, 3);
+}
+
+TEST_F(Scheduling, UnknownMethodNameIsOneErrorLine) {
+    LogCapture log;
+    auto* c = tw.world.CreateObject("A").AddComponent<Caller>();
+    c->Invoke("Wn", 0.1f);
+    tw.Seconds(0.5f);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("\"Wn\""));
+    EXPECT_EQ(c->wins, 0);
+}
+
+TEST_F(Scheduling, InvokeEndsWithItsComponent) {
+    auto& o = tw.world.CreateObject("A");
+    auto* c = o.AddComponent<Caller>();
+    c->Invoke("Win", 0.2f);
+    tw.world.Destroy(&o);
+    tw.Seconds(0.5f);  // would crash or log under ASan if the call ran on freed memory
+    EXPECT_EQ(tw.world.ObjectCount(), 0u);
+}
+
+TEST_F(Scheduling, TimeScaleSlowsDelays) {
+    auto* c = tw.world.CreateObject("A").AddComponent<Caller>();
+    Time::SetTimeScale(0.5f);
+    c->Invoke("Win", 1);
+    tw.Seconds(1.9f, 0.02f);
+    EXPECT_EQ(c->wins, 0);
+    tw.Seconds(0.2f, 0.02f);
+    EXPECT_EQ(c->wins, 1);
+}
+
+TEST_F(Scheduling, RoutinesStopOnDeactivationButNotOnDisabling) {
+    auto& o = tw.world.CreateObject("A");
+    auto* c = o.AddComponent<Caller>();
+    int count = 0;
+    c->StartRoutine(c->Counter(&count));
+    EXPECT_EQ(count, 1);  // runs to its first wait at once
+    tw.Seconds(0.35f, 0.01f);
+    EXPECT_EQ(count, 4);
+    c->SetEnabled(false);
+    tw.Seconds(0.2f, 0.01f);
+    EXPECT_EQ(count, 6);
+    o.SetActive(false);
+    tw.Seconds(0.5f, 0.01f);
+    EXPECT_EQ(count, 6);
+    o.SetActive(true);
+    tw.Seconds(0.5f, 0.01f);
+    EXPECT_EQ(count, 6);  // a stopped routine stays stopped
+}
+
+TEST_F(Scheduling, RoutineWaitingForPhysicsStepsAdvancesOncePerStep) {
+    auto* c = tw.world.CreateObject("A").AddComponent<Caller>();
+    int count = 0;
+    c->StartRoutine(c->Steps(&count));
+    tw.Frames(1, 0.04f);  // two steps
+    EXPECT_EQ(count, 2);
+    tw.Frames(3, 0.04f);
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(Scheduling, DestroyingTheOwnerFreesASuspendedRoutine) {
+    auto& o = tw.world.CreateObject("A");
+    auto* c = o.AddComponent<Caller>();
+    int count = 0;
+    c->StartRoutine(c->Counter(&count));
+    tw.world.DestroyNow(&o);
+    tw.Seconds(0.3f);
+    EXPECT_EQ(count, 1);
+}
+
+// ---- event lists -------------------------------------------------------------------------------
+
+namespace {
+class Listener : public Component {
+    TOPPLE_COMPONENT(Listener)
+public:
+    static void Describe(TypeInfo<Listener>&) {}
+    std::string label;
+    EventList<int>* list = nullptr;
+    void Hear(int v) { Note(label + std::to_string(v)); }
+    void HearAndLeave(int v) {
+        Note(label + "!" + std::to_string(v));
+        list->Unsubscribe(this, &Listener::HearAndLeave);
+        list->Subscribe(this, &Listener::Hear);  // added during a raise: not called in this raise
+    }
+};
+TOPPLE_REGISTER_COMPONENT(Listener)
+} // namespace
+
+TEST_F(Scheduling, EventListRules) {
+    EventList<int> list;
+    auto* a = tw.world.CreateObject("A").AddComponent<Listener>();
+    auto* b = tw.world.CreateObject("B").AddComponent<Listener>();
+    a->label = "a";
+    b->label = "b";
+    a->list = b->list = &list;
+
+    list.Raise(1);  // empty: nothing happens
+    list.Subscribe(a, &Listener::Hear);
+    list.Subscribe(b, &Listener::HearAndLeave);
+    list.Subscribe(a, &Listener::Hear);  // duplicates allowed
+    list.Raise(2);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a2", "b!2", "a2"}));
+
+    journal.clear();
+    EXPECT_TRUE(list.Unsubscribe(a, &Listener::Hear));  // removes the last equal pair
+    list.Raise(3);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a3", "b3"}));
+
+    journal.clear();
+    tw.world.DestroyNow(&a->gameObject());
+    list.Raise(4);  // destroyed receiver skipped
+    EXPECT_EQ(journal, (std::vector<std::string>{"b4"}));
+    EXPECT_FALSE(list.Unsubscribe(static_cast<Listener*>(nullptr), &Listener::Hear));
+}
+
+// ---- scenes ------------------------------------------------------------------------------------
+
+TEST_F(Scheduling, SceneLoadReplacesObjectsKeepsSurvivorsAndNotifiesEveryone) {
+    auto& scenes = tw.world.Scenes();
+    scenes.SetBuildList({"Boot", "Level"});
+    auto build = [](const char* label) {
+        return [label](World& w) {
+            w.CreateObject(label).AddComponent<Caller>()->label = label;
+            return true;
+        };
+    };
+    scenes.RegisterScene("Boot", build("boot"));
+    scenes.RegisterScene("Level", build("level"));
+    scenes.LoadScene(0);
+    tw.Frames(1);
+    auto* keeper = tw.world.CreateObject("Keeper").AddComponent<Caller>();
+    keeper->label = "keeper";
+    tw.world.DontDestroyOnLoad(&keeper->gameObject());
+    tw.Frames(1);
+    EXPECT_EQ(scenes.ActiveSceneName(), "Boot");
+
+    journal.clear();
+    scenes.LoadScene("Level");
+    tw.Frames(1);
+    // Level objects are created with its build; starts wait for the next frame.
+    EXPECT_EQ(journal, (std::vector<std::string>{"boot:Remove", "c:Create", "keeper:SceneLoaded", "level:SceneLoaded"}));
+    EXPECT_EQ(scenes.ActiveSceneName(), "Level");
+    EXPECT_NEAR(Time::TimeSinceSceneLoad(), 0, 1e-6);
+    tw.Frames(1);
+    EXPECT_EQ(journal.back(), "level:Start");
+    EXPECT_TRUE(tw.world.Find("Keeper"));
+    EXPECT_FALSE(tw.world.Find("boot"));
+
+    LogCapture log;
+    scenes.LoadScene("Nowhere");
+    scenes.LoadScene(7);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
