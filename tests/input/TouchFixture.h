@@ -1,0 +1,49 @@
+// A headless world with an input device the test scripts frame by frame, and a clean slate of the input
+// event lists (they are static and would otherwise carry entries from earlier tests).
+//   TouchFixture f;  f.Frame([](engine::Input& in) { in.FingerDown(1, {10, 10}); });  f.Frame();
+#pragma once
+
+#include "engine/platform/Input.h"
+#include "src/input/GestureHandler.h"
+#include "src/input/InputHandler.h"
+#include "tests/support/TestWorld.h"
+
+#include <functional>
+
+namespace test {
+
+inline void ClearInputLists() {
+    game::InputHandler::OnMove.Clear();
+    game::InputHandler::OnIdle.Clear();
+    game::InputHandler::OnStart.Clear();
+    game::InputHandler::OnHold.Clear();
+    game::InputHandler::OnRelease.Clear();
+    game::GestureHandler::OnSwipeLeft.Clear();
+    game::GestureHandler::OnSwipeRight.Clear();
+    game::GestureHandler::OnSwipeUp.Clear();
+    game::GestureHandler::OnSwipeDown.Clear();
+    game::GestureHandler::OnTap.Clear();
+}
+
+struct TouchFixture : TestWorld {
+    engine::Input input;
+    float dt = 1.0f / 60;
+
+    TouchFixture() {
+        ClearInputLists();
+        engine::SetCurrentInput(&input);
+    }
+    ~TouchFixture() {
+        engine::SetCurrentInput(nullptr);
+        ClearInputLists();
+    }
+
+    // One frame: the device's events between the previous frame and this one, then the frame itself.
+    void Frame(const std::function<void(engine::Input&)>& feed = {}) {
+        input.BeginFrame();
+        if (feed) feed(input);
+        world.RunFrame(dt);
+    }
+};
+
+} // namespace test
