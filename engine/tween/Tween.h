@@ -102,9 +102,11 @@ public:
     static bool Cancel(int id);     // stops where it is, no completion; false when not running
     static int CancelAll(const SceneObject& object);  // every tween of the object; returns how many
 
-private:
-    friend class TweenManager;
+    // Made by the factories above; a default handle refers to no tween.
+    Tween() = default;
     Tween(TweenManager* manager, int id) : manager_(manager), id_(id) {}
+
+private:
     template <class F> Tween& Edit(F&& f);
     TweenManager* manager_ = nullptr;
     int id_ = 0;
