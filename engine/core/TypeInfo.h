@@ -16,11 +16,13 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Object.h"
+#include "engine/math/Gradient.h"
 #include "engine/math/Types.h"
 
 #include <array>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,12 +38,17 @@ class TypeInfoBase;
 
 // ---- value types -------------------------------------------------------------------------------
 
-enum class ValueKind { Bool, Int, Float, String, Enum, Vec2, Vec3, Vec4, Color, Quat, ObjectRef, ComponentRef, Asset, Call, List };
+enum class ValueKind { Bool, Int, Float, String, Enum, Vec2, Vec3, Vec4, Color, Quat, ObjectRef, ComponentRef, Asset, Call, List, Gradient };
 
 struct ValueType {
     ValueKind kind;
     std::string name;
     void (*copy)(void* dst, const void* src) = nullptr;
+
+    // Int / Float: numbers of any width, read and written as double; Int also carries its range.
+    double (*getNumber)(const void*) = nullptr;
+    void (*setNumber)(void*, double) = nullptr;
+    double minValue = 0, maxValue = 0;
 
     // Enum: names and values.
     std::vector<std::pair<std::string, int>> enumValues;
@@ -52,6 +59,9 @@ struct ValueType {
     Object* (*getRef)(const void*) = nullptr;
     void (*setRef)(void*, Object*) = nullptr;
     bool (*accepts)(const Object*) = nullptr;
+    // ComponentRef: the component type referred to, for messages; null for the Component base. A function so
+    // that two types referring to each other do not build their tables inside each other's.
+    const TypeInfoBase* (*targetType)() = nullptr;
 
     // Asset: the kind of asset the field takes.
     std::string assetType;
@@ -110,6 +120,16 @@ template <class T>
 void CopyValue(void* dst, const void* src) { *static_cast<T*>(dst) = *static_cast<const T*>(src); }
 
 ValueType MakeBasic(ValueKind kind, std::string name);
+
+template <class T>
+ValueType MakeNumber(ValueKind kind, std::string name) {
+    ValueType v = MakeBasic(kind, std::move(name));
+    v.getNumber = [](const void* p) { return double(*static_cast<const T*>(p)); };
+    v.setNumber = [](void* p, double value) { *static_cast<T*>(p) = T(value); };
+    v.minValue = double(std::numeric_limits<T>::lowest());
+    v.maxValue = double(std::numeric_limits<T>::max());
+    return v;
+}
 } // namespace detail
 
 template <class T>
@@ -119,8 +139,8 @@ namespace detail {
 template <class T>
 ValueType BuildValueType() {
     if constexpr (std::is_same_v<T, bool>) return MakeBasic(ValueKind::Bool, "bool");
-    else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) return MakeBasic(ValueKind::Float, "float");
-    else if constexpr (std::is_integral_v<T>) return MakeBasic(ValueKind::Int, "int");
+    else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) return MakeNumber<T>(ValueKind::Float, "float");
+    else if constexpr (std::is_integral_v<T>) return MakeNumber<T>(ValueKind::Int, "int");
     else if constexpr (std::is_same_v<T, std::string>) return MakeBasic(ValueKind::String, "string");
     else if constexpr (std::is_same_v<T, Vec2>) return MakeBasic(ValueKind::Vec2, "vector2");
     else if constexpr (std::is_same_v<T, Vec3>) return MakeBasic(ValueKind::Vec3, "vector3");
@@ -128,6 +148,7 @@ ValueType BuildValueType() {
     else if constexpr (std::is_same_v<T, Color>) return MakeBasic(ValueKind::Color, "color");
     else if constexpr (std::is_same_v<T, Quat>) return MakeBasic(ValueKind::Quat, "rotation");
     else if constexpr (std::is_same_v<T, BoundCall>) return MakeBasic(ValueKind::Call, "call");
+    else if constexpr (std::is_same_v<T, Gradient>) return MakeBasic(ValueKind::Gradient, "gradient");
     else if constexpr (std::is_enum_v<T>) {
         static_assert(EnumInfo<T>::kDescribed, "describe the enum with TOPPLE_ENUM before using it in a field");
         ValueType v = MakeBasic(ValueKind::Enum, EnumInfo<T>::kName);
@@ -142,6 +163,7 @@ ValueType BuildValueType() {
         v.getRef = [](const void* p) -> Object* { return static_cast<const T*>(p)->Get(); };
         v.setRef = [](void* p, Object* o) { *static_cast<T*>(p) = T(dynamic_cast<U*>(o)); };
         v.accepts = [](const Object* o) { return dynamic_cast<const U*>(o) != nullptr; };
+        if constexpr (requires { U::StaticType(); }) v.targetType = [] { return &U::StaticType(); };
         return v;
     } else if constexpr (IsShared<T>::value) {
         using U = typename IsShared<T>::Target;
