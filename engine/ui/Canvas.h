@@ -31,9 +31,10 @@ public:
     bool IsRootCanvas() const;
     // Canvas units: the screen's shape at the reference width, or the root rectangle of a world canvas.
     Vec2 Size() const;
-    // Screen pixels per canvas unit (screen canvases).
+    // Screen pixels per canvas unit (screen canvases; 0 for world-space ones, whose scale is the camera's).
     float ScaleFactor() const;
-    // Canvas-space point (canvas units from the root pivot) to world; world-space canvases.
+    // Canvas space to world: canvas units from the bottom-left corner (screen canvases) or from the root's
+    // pivot (world-space canvases) to world positions.
     Mat4 CanvasToWorld() const;
 
     void OnCreate() override;

@@ -34,7 +34,7 @@ public:
     static void Describe(TypeInfo<RectTransform>& t);
 
     // The anchored position after taking in any move of the Transform since the last layout.
-    Vec2 AnchoredPosition() const;
+    Vec2 AnchoredPosition();
     void SetAnchoredPosition(Vec2 position);
 
     // Width and height in canvas units for the current screen.
@@ -61,13 +61,17 @@ public:
     void OnCreate() override;
     void OnEnable() override;
 
-    // Brings the Transform's local position and the anchored position into agreement (called by layout).
-    void Sync() const;
+    // Brings the Transform's local position and the anchored position into agreement (called by layout):
+    // a changed anchoredPosition moves the Transform; otherwise a moved Transform changes anchoredPosition;
+    // otherwise the Transform follows the parent's size. A never-synced element counts as placed at its
+    // parent's origin, so a copy created at a position keeps it and one created at the origin keeps its
+    // anchored position.
+    void Sync();
 
 private:
-    mutable Vec2 syncedAnchored_{0, 0};
-    mutable Vec2 syncedLocal_{0, 0};  // a never-synced element counts as placed at its parent's origin
-    mutable bool synced_ = false;
+    Vec2 syncedAnchored_{0, 0};
+    Vec2 syncedLocal_{0, 0};
+    bool synced_ = false;
 };
 
 } // namespace engine

@@ -36,6 +36,8 @@ public:
     void SetText(std::string value) { text = std::move(value); }
     // On a canvas (some ancestor, or the object itself, has a Canvas).
     bool IsOnCanvas() const;
+
+    void OnCreate() override;
 };
 
 } // namespace engine

@@ -1,0 +1,61 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/detail/Layout.h"
+#include "engine/ui/detail/UiState.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+TOPPLE_REGISTER_COMPONENT(Canvas)
+
+void Canvas::Describe(TypeInfo<Canvas>& t) {
+    t.Field("renderMode", &Canvas::renderMode).Field("sortOrder", &Canvas::sortOrder).Field("worldScale", &Canvas::worldScale);
+}
+
+bool Canvas::IsRootCanvas() const { return detail::RootCanvasOn(gameObject()) == this; }
+
+Vec2 Canvas::Size() const {
+    if (IsWorldSpace()) {
+        auto* rect = gameObject().GetComponent<RectTransform>();
+        return rect ? rect->sizeDelta : Vec2(100, 100);
+    }
+    if (World* w = world()) return detail::UiState::Of(*w).CanvasSize();
+    return detail::kDefaultReferenceResolution;  // a detached canvas: laid out for the reference screen
+}
+
+float Canvas::ScaleFactor() const {
+    if (IsWorldSpace()) return 0;
+    World* w = world();
+    return w ? detail::UiState::Of(*w).Scale() : 1;
+}
+
+Mat4 Canvas::CanvasToWorld() const {
+    const Mat4& placed = gameObject().transform().LocalToWorld();
+    if (IsWorldSpace()) return placed * glm::scale(Mat4(1), Vec3(worldScale));
+    return placed * glm::translate(Mat4(1), Vec3(-Size() * 0.5f, 0));
+}
+
+void Canvas::OnCreate() {
+    if (World* w = world()) detail::UiState::Of(*w).Register(*this);
+}
+
+void Canvas::OnEnable() { Layout(); }
+
+void Canvas::Layout() {
+    if (!IsRootCanvas()) return;
+    if (!IsWorldSpace()) {
+        // The screen canvas sits with its centre at the canvas's centre, so element world positions read
+        // as canvas units from the bottom-left corner.
+        Transform& t = gameObject().transform();
+        Vec2 size = Size();
+        Vec3 centre(size * 0.5f, 0);
+        if (t.Position() != centre) t.SetPosition(centre);
+        if (t.Rotation() != kIdentity) t.SetRotation(kIdentity);
+        if (t.LocalScale() != Vec3(1)) t.SetLocalScale(Vec3(1));
+    }
+    detail::WalkCanvas(*this, true, {});
+}
+
+} // namespace engine

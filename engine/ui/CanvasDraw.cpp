@@ -1,0 +1,152 @@
+#include "engine/ui/CanvasDraw.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/detail/Layout.h"
+#include "engine/ui/detail/UiState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// An element's rectangle on the screen: pivot point, per-unit scale along its axes, and turn.
+struct Placement {
+    Vec2 pivotPoint{0, 0};
+    Vec2 pixelsPerUnit{1, 1};
+    float rotation = 0;
+    float depth = 1;
+};
+
+bool Place(const Canvas& canvas, const Mat4& toCanvas, Vec2 size, detail::UiState& ui, Placement& out) {
+    auto toScreen = [&](Vec2 local) { return detail::CanvasToScreen(canvas, Vec3(toCanvas * Vec4(local, 0, 1)), ui); };
+    Vec3 p = toScreen({0, 0});
+    if (p.z <= 0) return false;  // behind the camera
+    // Measure the axes over the rectangle's own extent: on world canvases one canvas unit is tiny.
+    float stepX = std::max(std::abs(size.x), 1.0f), stepY = std::max(std::abs(size.y), 1.0f);
+    Vec2 ex = (Vec2(toScreen({stepX, 0})) - Vec2(p)) / stepX;
+    Vec2 ey = (Vec2(toScreen({0, stepY})) - Vec2(p)) / stepY;
+    out.pivotPoint = Vec2(p);
+    out.pixelsPerUnit = {glm::length(ex), glm::length(ey)};
+    float radians = glm::length(ex) > 0 ? std::atan2(ex.y, ex.x) : std::atan2(-ey.x, ey.y);
+    out.rotation = glm::degrees(radians);
+    out.depth = p.z;
+    return true;
+}
+
+CanvasDrawItem BaseItem(const SceneObject& o, const RectTransform& rect, const Placement& pl, bool worldCanvas) {
+    CanvasDrawItem item;
+    Vec2 size = rect.Size() * pl.pixelsPerUnit;
+    item.rect = {pl.pivotPoint - rect.pivot * size, size};
+    item.rotation = pl.rotation;
+    item.pivot = rect.pivot;
+    item.worldCanvas = worldCanvas;
+    item.depth = worldCanvas ? pl.depth : 0;
+    item.source = &o;
+    return item;
+}
+
+void EmitCanvas(Canvas& canvas, detail::UiState& ui, std::vector<CanvasDrawItem>& out) {
+    bool worldCanvas = canvas.IsWorldSpace();
+    detail::WalkCanvas(canvas, false, [&](const detail::ElementVisit& v) {
+        auto images = v.object.GetComponents<Image>();
+        auto labels = v.object.GetComponents<TextLabel>();
+        std::erase_if(images, [](Image* i) { return !i->enabled(); });
+        std::erase_if(labels, [](TextLabel* t) { return !t->enabled(); });
+        if (images.empty() && labels.empty()) return;
+        auto* rect = v.object.GetComponent<RectTransform>();
+        if (!rect) {
+            if (ui.WarnOnce(images.empty() ? static_cast<Component&>(*labels[0]) : *images[0]))
+                Log::Warning("\"" + v.object.Path() + "\" is drawn on a canvas but has no RectTransform; add one "
+                             "to give it a rectangle (it is not drawn until then)");
+            return;
+        }
+        Placement pl;
+        if (!Place(canvas, v.toCanvas, rect->Size(), ui, pl)) return;
+        Color tint = Color::White();
+        for (auto* b : v.object.GetComponents<Button>())
+            if (b->enabled()) { tint = b->CurrentTint(); break; }
+
+        for (Image* image : images) {
+            CanvasDrawItem item = BaseItem(v.object, *rect, pl, worldCanvas);
+            item.kind = CanvasDrawKind::Image;
+            item.color = Multiply(image->color, tint);
+            item.color.a *= v.groups.alpha;
+            item.sprite = image->spriteAsset.get();
+            item.spriteName = image->sprite;
+            item.fillMethod = image->fillMethod;
+            item.fillAmount = image->FillAmount();
+            item.fillOrigin = image->fillOrigin;
+            item.fillClockwise = image->fillClockwise;
+            item.preserveAspect = image->preserveAspect;
+            item.sliced = image->sliced;
+            item.sliceScale = image->sliceScale * pl.pixelsPerUnit.y;
+            out.push_back(std::move(item));
+        }
+        for (TextLabel* label : labels) {
+            CanvasDrawItem item = BaseItem(v.object, *rect, pl, worldCanvas);
+            item.kind = CanvasDrawKind::Text;
+            item.color = label->color;
+            item.color.a *= v.groups.alpha;
+            item.text = label->text;
+            item.textSize = label->size * pl.pixelsPerUnit.y;
+            item.alignment = label->alignment;
+            item.verticalAlignment = label->verticalAlignment;
+            item.wrap = label->wrap;
+            item.outline = label->outline;
+            item.outlineColor = label->outlineColor;
+            item.outlineColor.a *= v.groups.alpha;
+            item.outlineWidth = label->outline ? label->outlineWidth * item.textSize : 0;
+            out.push_back(std::move(item));
+        }
+    });
+}
+
+} // namespace
+
+void CollectCanvasDraw(World& world, std::vector<CanvasDrawItem>& out) {
+    out.clear();
+    auto& ui = detail::UiState::Of(world);
+    ui.LayoutAll();
+
+    // World canvases stand in the scene, so they go under the screen canvases, far ones first.
+    auto worldCanvases = ui.RootCanvases(true);
+    if (!worldCanvases.empty()) {
+        std::vector<std::pair<float, Canvas*>> byDepth;
+        for (Canvas* c : worldCanvases) {
+            float depth = ui.Project(c->transform().Position()).z;
+            if (depth > 0) byDepth.push_back({depth, c});
+        }
+        std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (auto& [depth, c] : byDepth) EmitCanvas(*c, ui, out);
+    }
+    for (Canvas* c : ui.RootCanvases(false)) EmitCanvas(*c, ui, out);
+}
+
+void CollectWorldTexts(World& world, std::vector<WorldTextItem>& out) {
+    out.clear();
+    for (TextLabel* label : detail::UiState::Of(world).Labels()) {
+        if (!label->IsActiveAndEnabled() || label->text.empty() || label->IsOnCanvas()) continue;
+        const Transform& t = label->transform();
+        WorldTextItem item;
+        item.text = label->text;
+        item.position = t.Position();
+        item.size = label->size * std::abs(t.LossyScale().y);
+        item.color = label->color;
+        item.alignment = label->alignment;
+        item.outline = label->outline;
+        item.outlineColor = label->outlineColor;
+        item.outlineWidth = label->outline ? label->outlineWidth * item.size : 0;
+        item.rotation = t.Rotation();
+        item.source = &label->gameObject();
+        out.push_back(std::move(item));
+    }
+}
+
+} // namespace engine

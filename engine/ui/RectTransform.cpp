@@ -1,0 +1,135 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/detail/Layout.h"
+#include "engine/ui/detail/UiState.h"
+
+
+namespace engine {
+
+TOPPLE_REGISTER_COMPONENT(RectTransform)
+
+void RectTransform::Describe(TypeInfo<RectTransform>& t) {
+    t.Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta)
+        .Field("pivot", &RectTransform::pivot);
+}
+
+namespace {
+// Where the pivot sits, in the parent's space, when the anchored position is zero.
+Vec2 AnchorOffset(const RectTransform& r, const detail::Frame& parent) {
+    Vec2 reference = glm::mix(r.anchorMin, r.anchorMax, r.pivot);
+    return (reference - parent.pivot) * parent.size;
+}
+} // namespace
+
+void RectTransform::Sync() {
+    SceneObject& o = gameObject();
+    // A root canvas is placed by the canvas (screen) or by its Transform in the world.
+    if (detail::RootCanvasOn(o)) return;
+    Vec2 offset = AnchorOffset(*this, detail::ChildFrame(o.Parent()));
+    Vec3 local = o.transform().LocalPosition();
+    Vec2 placed(local);
+    if (!synced_) {
+        syncedAnchored_ = anchoredPosition;
+        syncedLocal_ = {0, 0};
+    }
+    bool fieldChanged = anchoredPosition != syncedAnchored_;
+    bool moved = placed != syncedLocal_;
+    if (moved && !fieldChanged) anchoredPosition = placed - offset;
+    Vec2 target = anchoredPosition + offset;
+    if (target != placed) o.transform().SetLocalPosition({target, local.z});
+    syncedAnchored_ = anchoredPosition;
+    syncedLocal_ = target;
+    synced_ = true;
+}
+
+Vec2 RectTransform::AnchoredPosition() {
+    Sync();
+    return anchoredPosition;
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 position) {
+    Sync();  // take in any earlier move first, so this write is the newest
+    anchoredPosition = position;
+    Sync();
+}
+
+Vec2 RectTransform::Size() const {
+    const SceneObject& o = gameObject();
+    if (Canvas* canvas = detail::RootCanvasOn(o)) return canvas->Size();
+    detail::Frame parent = detail::ChildFrame(o.Parent());
+    return (anchorMax - anchorMin) * parent.size + sizeDelta;
+}
+
+void RectTransform::SetSize(Vec2 size) {
+    detail::Frame parent = detail::ChildFrame(gameObject().Parent());
+    sizeDelta = size - (anchorMax - anchorMin) * parent.size;
+}
+
+UiRect RectTransform::LocalRect() const {
+    Vec2 size = Size();
+    return {-pivot * size, size};
+}
+
+Canvas* RectTransform::GetCanvas() const { return detail::RootCanvasAbove(gameObject()); }
+
+std::array<Vec2, 4> RectTransform::ScreenCorners() const {
+    std::array<Vec2, 4> out{};
+    Mat4 m;
+    Canvas* canvas = nullptr;
+    World* w = world();
+    if (!w || !detail::ElementToCanvas(gameObject(), m, &canvas)) return out;
+    auto& ui = detail::UiState::Of(*w);
+    UiRect r = LocalRect();
+    const Vec2 corners[4] = {r.Min(), {r.Max().x, r.Min().y}, r.Max(), {r.Min().x, r.Max().y}};
+    for (int i = 0; i < 4; ++i)
+        out[size_t(i)] = Vec2(detail::CanvasToScreen(*canvas, Vec3(m * Vec4(corners[i], 0, 1)), ui));
+    return out;
+}
+
+UiRect RectTransform::ScreenRect() const {
+    auto c = ScreenCorners();
+    Vec2 lo = c[0], hi = c[0];
+    for (Vec2 p : c) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo, hi - lo};
+}
+
+Vec2 RectTransform::CanvasPosition() const {
+    Mat4 m;
+    if (!detail::ElementToCanvas(gameObject(), m)) return Vec2(gameObject().transform().LocalPosition());
+    return Vec2(m[3]);
+}
+
+void RectTransform::SetCanvasPosition(Vec2 canvasPoint) {
+    SceneObject& o = gameObject();
+    Mat4 parentMatrix;
+    if (!o.Parent() || detail::RootCanvasOn(o) || !detail::ElementToCanvas(*o.Parent(), parentMatrix)) {
+        SetAnchoredPosition(canvasPoint);
+        return;
+    }
+    Vec2 p;
+    if (!detail::CanvasToLocal(parentMatrix, canvasPoint, p)) return;  // the parent is scaled flat
+    Sync();
+    o.transform().SetLocalPosition({p, o.transform().LocalPosition().z});
+    Sync();
+}
+
+bool RectTransform::ScreenPointToLocal(Vec2 screenPoint, Vec2& local) const {
+    Mat4 m;
+    Canvas* canvas = nullptr;
+    World* w = world();
+    if (!w || !detail::ElementToCanvas(gameObject(), m, &canvas) || canvas->IsWorldSpace()) return false;
+    float scale = detail::UiState::Of(*w).Scale();
+    return scale > 0 && detail::CanvasToLocal(m, screenPoint / scale, local);
+}
+
+void RectTransform::OnCreate() { Sync(); }
+void RectTransform::OnEnable() { Sync(); }
+
+} // namespace engine

@@ -1,0 +1,150 @@
+#include "engine/ui/detail/UiState.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/detail/Layout.h"
+
+#include <algorithm>
+
+namespace engine::detail {
+
+UiState* UiState::Current() {
+    World* w = World::Current();
+    return w ? &Of(*w) : nullptr;
+}
+
+float UiState::Scale() const {
+    if (referenceResolution.x <= 0) return 1;
+    return screenSize.x / referenceResolution.x;
+}
+
+Vec2 UiState::CanvasSize() const {
+    float s = Scale();
+    return s > 0 ? screenSize / s : referenceResolution;
+}
+
+Vec3 UiState::Project(Vec3 world) {
+    if (worldToScreen) return worldToScreen(world);
+    if (!warnedNoCamera_) {
+        warnedNoCamera_ = true;
+        Log::Warning("The canvas has no world-to-screen function; world-space canvases and world-to-canvas "
+                     "conversions need one: install it with Ui::SetWorldToScreen (the render camera does)");
+    }
+    return {0, 0, -1};
+}
+
+namespace {
+template <class T>
+std::vector<T*> Live(std::vector<Ref<T>>& list) {
+    std::erase_if(list, [](const Ref<T>& r) { return !r; });
+    std::vector<T*> out;
+    out.reserve(list.size());
+    for (auto& r : list) out.push_back(r.Get());
+    return out;
+}
+} // namespace
+
+void UiState::Register(Canvas& canvas) {
+    for (auto& c : canvases_) if (c == &canvas) return;
+    canvases_.push_back(&canvas);
+}
+
+void UiState::Register(TextLabel& label) {
+    labels_.push_back(&label);
+}
+
+std::vector<Canvas*> UiState::RootCanvases(bool worldSpace) {
+    std::vector<Canvas*> out;
+    for (Canvas* c : Live(canvases_))
+        if (c->IsWorldSpace() == worldSpace && c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
+    if (!worldSpace)
+        std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return out;
+}
+
+std::vector<TextLabel*> UiState::Labels() { return Live(labels_); }
+
+void UiState::LayoutAll() {
+    for (Canvas* c : Live(canvases_))
+        if (c->IsRootCanvas()) c->Layout();
+}
+
+bool UiState::WarnOnce(const Component& c) {
+    for (auto& w : warned_) if (w == &c) return false;
+    std::erase_if(warned_, [](const Ref<Component>& r) { return !r; });
+    warned_.push_back(const_cast<Component*>(&c));
+    return true;
+}
+
+// ---- pointer ----------------------------------------------------------------------------------
+
+namespace {
+bool IsRaycastTarget(const SceneObject& o) {
+    for (auto* i : o.GetComponents<Image>()) if (i->enabled() && i->raycastTarget) return true;
+    for (auto* t : o.GetComponents<TextLabel>()) if (t->enabled() && t->raycastTarget) return true;
+    for (auto* b : o.GetComponents<Button>()) if (b->enabled()) return true;
+    return false;
+}
+
+bool Contains(const Mat4& toCanvas, const UiRect& rect, Vec2 canvasPoint) {
+    Vec2 local;
+    return CanvasToLocal(toCanvas, canvasPoint, local) && rect.Contains(local);
+}
+
+Button* NearestButton(SceneObject& hit) {
+    for (SceneObject* o = &hit; o; o = o->Parent()) {
+        for (auto* b : o->GetComponents<Button>()) if (b->enabled()) return b;
+        if (RootCanvasOn(*o)) break;
+    }
+    return nullptr;
+}
+} // namespace
+
+SceneObject* UiState::HitTest(Vec2 screenPoint) {
+    SceneObject* top = nullptr;
+    float scale = Scale();
+    if (scale <= 0) return nullptr;
+    Vec2 canvasPoint = screenPoint / scale;
+    // Canvases and elements come in draw order, so the last hit is the one drawn on top.
+    for (Canvas* canvas : RootCanvases(false)) {
+        WalkCanvas(*canvas, false, [&](const ElementVisit& v) {
+            if (!v.groups.blocksRaycasts || !IsRaycastTarget(v.object)) return;
+            auto* rect = v.object.GetComponent<RectTransform>();
+            if (rect && Contains(v.toCanvas, rect->LocalRect(), canvasPoint)) top = &v.object;
+        });
+    }
+    return top;
+}
+
+void UiState::Feed(const UiFrameInput& input) {
+    if (releasedLastFrame_) {
+        pressTaken = false;
+        releasedLastFrame_ = false;
+    }
+    if (input.screenSize.x > 0 && input.screenSize.y > 0) screenSize = input.screenSize;
+    pointerPresent = input.pointerPresent || input.pointerPressed || input.pointerHeld || input.pointerReleased;
+    pointerPosition = input.pointerPosition;
+    LayoutAll();
+
+    if (input.pointerPressed) {
+        SceneObject* hit = HitTest(pointerPosition);
+        pressTaken = hit != nullptr;
+        Button* b = hit ? NearestButton(*hit) : nullptr;
+        pressedButton = b && b->IsInteractable() ? b : nullptr;
+    }
+    if (input.pointerReleased) {
+        if (Button* b = pressedButton.Get()) {
+            pressedButton = nullptr;
+            SceneObject* hit = HitTest(pointerPosition);
+            if (hit && NearestButton(*hit) == b) b->Click();
+        }
+        releasedLastFrame_ = true;
+    } else if (!input.pointerHeld && !input.pointerPressed) {
+        // A cancelled press (focus lost, touch taken by the system): no click.
+        pressedButton = nullptr;
+        pressTaken = false;
+    }
+}
+
+} // namespace engine::detail
