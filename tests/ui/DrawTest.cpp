@@ -190,32 +190,37 @@ TEST(CanvasDraw, WorldCanvasesGoUnderScreenCanvasesFarFirst) {
     EXPECT_NEAR(items[0].rect.size.x, 100, 1e-2f);  // twice as far, half as big
 }
 
-TEST(CanvasDraw, WorldCanvasesNeedACamera) {
-    test::UiWorld ui;
-    auto& o = ui.world.CreateObject("Bar");
-    o.AddComponent<RectTransform>();
-    o.AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
-    o.AddComponent<Image>();
-    LogCapture log;
-    std::vector<CanvasDrawItem> items;
-    CollectCanvasDraw(ui.world, items);
-    CollectCanvasDraw(ui.world, items);
-    EXPECT_TRUE(items.empty());
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
-    EXPECT_TRUE(log.Contains("Ui::SetWorldToScreen"));
-}
-
-TEST(CanvasDraw, ElementsWithoutRectanglesAreReportedOnce) {
-    test::UiWorld ui;
-    auto& canvas = ui.MakeCanvas();
-    ui.world.CreateObject("Loose", &canvas).AddComponent<Image>();
-    LogCapture log;
-    std::vector<CanvasDrawItem> items;
-    CollectCanvasDraw(ui.world, items);
-    CollectCanvasDraw(ui.world, items);
-    EXPECT_TRUE(items.empty());
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
-    EXPECT_TRUE(log.Contains("Loose"));
+// Misuse found while drawing: one warning naming the fix, however many frames draw, and nothing drawn.
+TEST(CanvasDraw, MisuseIsReportedOnceAndSkipped) {
+    struct Case {
+        const char* name;
+        void (*build)(test::UiWorld&);
+        const char* message;
+    } cases[] = {
+        {"world canvas without a camera",
+         [](test::UiWorld& ui) {
+             auto& o = ui.world.CreateObject("Bar");
+             o.AddComponent<RectTransform>();
+             o.AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+             o.AddComponent<Image>();
+         },
+         "Ui::SetWorldToScreen"},
+        {"image without a rectangle",
+         [](test::UiWorld& ui) { ui.world.CreateObject("Loose", &ui.MakeCanvas()).AddComponent<Image>(); },
+         "\"Canvas/Loose\" is drawn on a canvas but has no RectTransform"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::UiWorld ui;
+        c.build(ui);
+        LogCapture log;
+        std::vector<CanvasDrawItem> items;
+        CollectCanvasDraw(ui.world, items);
+        CollectCanvasDraw(ui.world, items);
+        EXPECT_TRUE(items.empty());
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.Contains(c.message));
+    }
 }
 
 TEST(CanvasDraw, LabelsOutsideCanvasesAreWorldText) {
