@@ -1,15 +1,18 @@
-// The game executable.
-#include "engine/core/World.h"
+// The game executable: the window by default, or a headless run with a report.
+#include "app/common/GameApp.h"
 
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--version")) { std::printf("topple %s\n", TOPPLE_VERSION); return 0; }
-        if (!std::strcmp(argv[i], "--help")) { std::printf("usage: topple [--headless] [--version] [--help]\n"); return 0; }
+    auto parsed = app::ParseOptions(argc, argv);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "topple: %s\n%s", parsed.error.c_str(), app::Usage());
+        return 2;
     }
-    engine::World world;
-    for (int i = 0; i < 60; ++i) world.RunFrame(1.0f / 60);
-    return 0;
+    const app::Options& o = parsed.options;
+    if (o.showHelp) { std::fputs(app::Usage(), stdout); return 0; }
+    if (o.showVersion) { std::printf("topple %s\n", TOPPLE_VERSION); return 0; }
+    app::GameApp game(o);
+    if (!game.Setup()) return 1;
+    return game.Run();
 }

@@ -1,0 +1,216 @@
+#include "app/common/GameApp.h"
+
+#include "app/common/GameProbe.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/InputScript.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/DataDir.h"
+#include "engine/services/Haptics.h"
+#include "engine/services/Preferences.h"
+#include "engine/services/SdlHaptics.h"
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+namespace app {
+
+namespace {
+
+// Headless runs keep every report for the run's report and still append them to analytics.jsonl.
+class TeeAnalyticsSink final : public engine::AnalyticsSink {
+public:
+    TeeAnalyticsSink(std::shared_ptr<engine::AnalyticsSink> file, std::shared_ptr<engine::MemoryAnalyticsSink> memory)
+        : file_(std::move(file)), memory_(std::move(memory)) {}
+    void GameStarted(std::string level) override {
+        if (file_) file_->GameStarted(level);
+        memory_->GameStarted(std::move(level));
+    }
+    void GameFinished(bool completed, int score, std::string level, engine::AnalyticsExtra extra) override {
+        if (file_) file_->GameFinished(completed, score, level, extra);
+        memory_->GameFinished(completed, score, std::move(level), std::move(extra));
+    }
+
+private:
+    std::shared_ptr<engine::AnalyticsSink> file_;
+    std::shared_ptr<engine::MemoryAnalyticsSink> memory_;
+};
+
+} // namespace
+
+struct GameApp::State {
+    Options options;
+    std::filesystem::path dataDir;
+    std::unique_ptr<engine::World> world;
+    engine::Input input;
+    std::optional<engine::ScriptedInputSource> script;
+    std::shared_ptr<engine::Preferences> prefs;
+    std::shared_ptr<engine::MemoryAnalyticsSink> analytics = std::make_shared<engine::MemoryAnalyticsSink>();
+    std::shared_ptr<engine::RecordingHaptics> haptics;
+    std::unique_ptr<engine::AudioDevice> audio;
+    std::vector<engine::LogLine> log;
+    int logSink = 0;
+    uint64_t frames = 0;
+    double heldReleaseUntil = -1;  // the held finger lifts until this game time after a scene load
+    bool fingerDown = false;
+    std::unique_ptr<GameProbe> probe;
+};
+
+GameApp::GameApp(Options options) : s_(std::make_unique<State>()) {
+    s_->options = std::move(options);
+    s_->logSink = engine::Log::AddSink([this](const engine::LogLine& line) {
+        if (s_->log.size() < 20000) s_->log.push_back(line);
+    });
+}
+
+GameApp::~GameApp() {
+    if (s_->prefs) s_->prefs->Save();
+    s_->probe.reset();
+    s_->world.reset();
+    engine::SetCurrentInput(nullptr);
+    engine::Log::RemoveSink(s_->logSink);
+}
+
+const Options& GameApp::options() const { return s_->options; }
+GameApp::State& GameApp::state() { return *s_; }
+
+bool GameApp::Setup() {
+    State& s = *s_;
+    const Options& o = s.options;
+    if (o.seed) engine::DefaultRandom().Seed(*o.seed);
+
+    // The data folder: without one the game still runs, keeping preferences in memory.
+    auto dir = engine::ResolveDataDir(o.dataDir);
+    if (dir.ok()) {
+        s.dataDir = dir.dir;
+        s.prefs = std::make_shared<engine::Preferences>(s.dataDir);
+    } else {
+        engine::Log::Error(dir.error + "; progress will not be saved this run");
+        s.prefs = std::make_shared<engine::Preferences>();
+    }
+    engine::SetCurrentPreferences(s.prefs);
+    std::shared_ptr<engine::AnalyticsSink> file;
+    if (!s.dataDir.empty()) file = std::make_shared<engine::FileAnalyticsSink>(s.dataDir);
+    engine::SetCurrentAnalyticsSink(std::make_shared<TeeAnalyticsSink>(file, s.analytics));
+
+    if (o.headless) {
+        s.haptics = std::make_shared<engine::RecordingHaptics>();
+        engine::CurrentHaptics().SetBackend(s.haptics);
+    } else {
+        engine::CurrentHaptics().SetBackend(engine::OpenDeviceHaptics());
+    }
+    s.audio = std::make_unique<engine::AudioDevice>(engine::AudioDeviceSettings{.headless = o.headless});
+
+    if (!o.inputFile.empty()) {
+        auto parsed = engine::InputScript::LoadFile(o.inputFile);
+        if (!parsed.Ok()) {
+            std::fprintf(stderr, "topple: bad input script\n%s\n", parsed.ErrorText().c_str());
+            return false;
+        }
+        s.script.emplace(parsed.script);
+    }
+
+    s.input.SetScreenSize(float(o.width), float(o.height));
+    engine::SetCurrentInput(&s.input);
+    s.world = std::make_unique<engine::World>();
+    s.world->pollInput = [this] { PollHeadlessInput(); };
+    s.probe = std::make_unique<GameProbe>(*s.world, s.audio.get());
+    s.world->Scenes().onSceneLoaded = [this](const std::string&) {
+        // A player lifts and presses again after a load, so the start control sees a fresh press.
+        s_->heldReleaseUntil = s_->world->time().time + 0.2;
+    };
+    std::string contentDir = o.contentDir.empty() ? std::string(TOPPLE_CONTENT_DIR) : o.contentDir;
+    return s.probe->LoadContent(contentDir, o);
+}
+
+void GameApp::PollHeadlessInput() {
+    State& s = *s_;
+    const Options& o = s.options;
+    s.input.BeginFrame();
+    double t = s.world->time().time;
+    if (s.script) s.script->Feed(s.input, float(t), s.options.dt);
+    if (o.hold) {
+        bool inWindow = t + 1e-6 >= o.holdFrom && (o.holdTo < 0 || t < o.holdTo);
+        bool want = inWindow && t + 1e-6 >= s.heldReleaseUntil;
+        engine::Vec2 centre{o.width * 0.5f, o.height * 0.5f};
+        if (want && !s.fingerDown) s.input.FingerDown(0, centre);
+        if (!want && s.fingerDown) s.input.FingerUp(0, centre);
+        s.fingerDown = want;
+    }
+}
+
+void GameApp::Frame() {
+    State& s = *s_;
+    s.world->RunFrame(s.options.dt);
+    ++s.frames;
+    engine::CurrentHaptics().Update();
+    s.prefs->Save();
+}
+
+bool GameApp::Finished() const {
+    const State& s = *s_;
+    if (s.world->QuitRequested()) return true;
+    if (s.world->time().time + 1e-6 >= s.options.seconds) return true;
+    // A bot run ends once its level has been decided and the outcome has been stored.
+    return s.options.level && !s.options.secondsGiven && s.probe->LevelDecided();
+}
+
+nlohmann::json GameApp::Report() const {
+    const State& s = *s_;
+    nlohmann::json r;
+    r["scene"] = s.world->Scenes().ActiveSceneName();
+    r["frames"] = s.frames;
+    r["gameSeconds"] = s.world->time().time;
+    s.probe->AddToReport(r);
+    auto& log = r["log"] = nlohmann::json::array();
+    for (const auto& l : s.log) log.push_back({{"level", std::string(engine::LogLevelName(l.level))}, {"text", l.text}});
+    auto& reports = r["analytics"] = nlohmann::json::array();
+    for (const auto& a : s.analytics->Reports()) {
+        bool finished = a.kind == engine::AnalyticsReport::Kind::GameFinished;
+        nlohmann::json j{{"event", finished ? "game_finished" : "game_started"}, {"level", a.level}};
+        if (finished) {
+            j["completed"] = a.completed;
+            j["score"] = a.score;
+            j["extra"] = a.extra;
+        }
+        reports.push_back(std::move(j));
+    }
+    if (s.haptics) {
+        auto& pulses = r["haptics"] = nlohmann::json::array();
+        for (const auto& e : s.haptics->Events()) pulses.push_back(e.kind);
+    }
+    auto& sounds = r["sounds"] = nlohmann::json::array();
+    if (s.audio)
+        for (const auto& p : s.audio->Played()) sounds.push_back(p.name);
+    auto& prefs = r["preferences"] = nlohmann::json::object();
+    for (const auto& [key, value] : s.prefs->Values()) prefs[key] = value;
+    return r;
+}
+
+int GameApp::Run() { return s_->options.headless ? RunHeadless() : RunWindowed(); }
+
+int GameApp::RunHeadless() {
+    State& s = *s_;
+    while (!Finished()) Frame();
+    if (!s.options.renderFile.empty() && !s.probe->RenderToPng(s.options.renderFile, s.options.width, s.options.height)) return 1;
+    std::string text = Report().dump(2) + "\n";
+    if (s.options.reportFile.empty()) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    } else {
+        std::ofstream out(s.options.reportFile);
+        out << text;
+        if (!out) {
+            std::fprintf(stderr, "topple: cannot write the report to %s\n", s.options.reportFile.c_str());
+            return 1;
+        }
+    }
+    return s.world->Scenes().lastLoadFailed ? 1 : 0;
+}
+
+int GameApp::RunWindowed() { return s_->probe->RunWindowed(s_->options); }
+
+} // namespace app

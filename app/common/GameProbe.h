@@ -1,0 +1,34 @@
+// The application's view into the game: loading the content, reading the game's state for the headless
+// report, rendering and the windowed loop. Kept apart from GameApp so the app's loop knows no game types.
+#pragma once
+
+#include "app/common/Options.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace engine {
+class AudioDevice;
+class World;
+} // namespace engine
+
+namespace app {
+
+class GameProbe {
+public:
+    GameProbe(engine::World& world, engine::AudioDevice* audio);
+    ~GameProbe();
+    // Project settings, assets, the scene build list; then the first scene. False: errors were reported.
+    bool LoadContent(const std::string& contentDir, const Options& options);
+    bool LevelDecided() const;
+    void AddToReport(nlohmann::json& report) const;
+    bool RenderToPng(const std::string& file, int width, int height);
+    int RunWindowed(const Options& options);
+
+private:
+    engine::World& world_;
+    engine::AudioDevice* audio_;
+};
+
+} // namespace app
