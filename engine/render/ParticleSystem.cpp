@@ -47,8 +47,7 @@ void ParticleSystem::Describe(TypeInfo<ParticleSystem>& t) {
         .Field("radius", &ParticleSystem::radius)
         .Field("angle", &ParticleSystem::angle)
         .Field("sizeOverLife", &ParticleSystem::sizeOverLife)
-        .Field("colorOverLifeStart", &ParticleSystem::colorOverLifeStart)
-        .Field("colorOverLifeEnd", &ParticleSystem::colorOverLifeEnd)
+        .Field("colorOverLife", &ParticleSystem::colorOverLife)
         .Field("stopAction", &ParticleSystem::stopAction)
         .Field("unscaledTime", &ParticleSystem::unscaledTime)
         .Field("randomSeed", &ParticleSystem::randomSeed)
@@ -121,7 +120,7 @@ bool ParticleSystem::Simulate(float dt) {
         p.rotation += p.rotationSpeed * dt;
         float life = p.age / p.lifetime;
         p.size = p.startSize * Lerp(sizeOverLife.x, sizeOverLife.y, life);
-        p.color = p.startColor * Lerp(colorOverLifeStart, colorOverLifeEnd, life);
+        p.color = p.startColor * colorOverLife.Evaluate(life);
         ++i;
     }
 
@@ -208,7 +207,7 @@ void ParticleSystem::EmitOne() {
     p.rotation = random_.Range(startRotation.x, startRotation.y);
     p.rotationSpeed = random_.Range(rotationSpeed.x, rotationSpeed.y);
     p.startColor = Lerp(startColor, startColor2, random_.Value());
-    p.color = p.startColor * colorOverLifeStart;
+    p.color = p.startColor * colorOverLife.Evaluate(0);
     particles_.push_back(p);
 }
 

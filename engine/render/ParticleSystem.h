@@ -16,6 +16,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Random.h"
+#include "engine/math/Gradient.h"
 #include "engine/math/Types.h"
 
 #include <span>
@@ -63,8 +64,7 @@ public:
     float radius = 1;                   // metres; 0 emits from a point
     float angle = 25;                   // cone: half-angle in degrees at the rim of the base
     Vec2 sizeOverLife{1, 1};            // size multiplier at birth and at death, linear between
-    Color colorOverLifeStart = Color::White();  // colour multiplier at birth...
-    Color colorOverLifeEnd = Color::White();    // ...and at death (alpha 0 fades out)
+    Gradient colorOverLife;             // colour multiplier over the life, 0 birth to 1 death; empty: white
     ParticleStopAction stopAction = ParticleStopAction::None;
     bool unscaledTime = false;
     int randomSeed = 0;                 // 0: a seed of its own, drawn at creation

@@ -131,7 +131,7 @@ TEST_F(ParticleFixture, ParticlesMoveFallAndChangeOverTheirLife) {
     fx->gravityModifier = 1;
     fx->sizeOverLife = {1, 0};
     fx->startColor = fx->startColor2 = Color(1, 0.5f, 0, 1);
-    fx->colorOverLifeEnd = Color(1, 1, 1, 0);
+    fx->colorOverLife = {{{0, Color(1, 1, 1, 1)}, {1, Color(1, 1, 1, 0)}}};
     fx->radius = 0;
     obj.transform().SetPosition({0, 10, 0});
     fx->Play();
@@ -273,15 +273,17 @@ TEST_F(ParticleFixture, FieldsAreDescribedForContent) {
     const TypeInfoBase& type = ParticleSystem::StaticType();
     for (const char* f : {"duration", "looping", "playOnAwake", "maxParticles", "startLifetime", "startSpeed",
                           "startSize", "startColor", "gravityModifier", "rateOverTime", "bursts", "shape", "radius",
-                          "angle", "sizeOverLife", "colorOverLifeStart", "colorOverLifeEnd", "stopAction"})
+                          "angle", "sizeOverLife", "colorOverLife", "stopAction"})
         EXPECT_NE(type.FindField(f), nullptr) << f;
     // A copy through the template path keeps the values.
     fx->bursts = {{0.25f, 4}};
     fx->shape = EmitShape::Disc;
+    fx->colorOverLife = {{{0.5f, Color(1, 0, 0, 1)}}};
     auto copy = World::CloneDetached(obj);
     auto* c = copy->GetComponent<ParticleSystem>();
     EXPECT_EQ(c->shape, EmitShape::Disc);
     EXPECT_EQ(c->bursts, fx->bursts);
+    EXPECT_EQ(c->colorOverLife, fx->colorOverLife);
 }
 
 } // namespace
