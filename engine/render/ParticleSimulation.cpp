@@ -6,7 +6,7 @@
 
 namespace engine {
 
-ParticleSimulation::ParticleSimulation(World& world) : world_(world) {}
+ParticleSimulation::ParticleSimulation(World&) {}
 
 void ParticleSimulation::Register(ParticleSystem& system) {
     for (const auto& r : systems_)
@@ -41,7 +41,7 @@ std::vector<ParticleSystem*> ParticleSimulation::Systems() const {
 
 int ParticleSimulation::LiveParticleCount() const {
     int n = 0;
-    for (ParticleSystem* s : Systems()) n += s->ParticleCount();
+    ForEach([&](const ParticleSystem& s) { n += s.ParticleCount(); });
     return n;
 }
 

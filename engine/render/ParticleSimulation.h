@@ -3,7 +3,7 @@
 // stepping is over, so a deactivate, destroy or stop hook may change the world freely. Effects register
 // themselves when enabled and leave when disabled; the system holds handles only.
 //   auto& sim = world.System<engine::ParticleSimulation>();
-//   for (ParticleSystem* fx : sim.Systems()) for (const Particle& p : fx->Particles()) Draw(p);
+//   sim.ForEach([&](const ParticleSystem& fx) { for (const Particle& p : fx.Particles()) Draw(p); });
 #pragma once
 
 #include "engine/core/World.h"
@@ -23,14 +23,27 @@ public:
 
     // Effects that are active and enabled, in the order they were enabled; valid for this frame.
     std::vector<ParticleSystem*> Systems() const;
+    // The same without building a list (for the renderer's per-frame walk).
+    template <class F> void ForEach(F&& f) const;
     int LiveParticleCount() const;
 
     void Register(ParticleSystem& system);
     void Unregister(ParticleSystem& system);
 
 private:
-    World& world_;
     std::vector<Ref<ParticleSystem>> systems_;
 };
+
+} // namespace engine
+
+#include "engine/render/ParticleSystem.h"
+
+namespace engine {
+
+template <class F>
+void ParticleSimulation::ForEach(F&& f) const {
+    for (const auto& r : systems_)
+        if (const ParticleSystem* s = r.Get(); s && s->IsActiveAndEnabled()) f(*s);
+}
 
 } // namespace engine

@@ -112,6 +112,7 @@ TEST_F(ParticleFixture, LiveParticlesAreCappedWithoutReallocating) {
     fx->Play();
     tw.world.RunFrame(kDt);
     EXPECT_EQ(fx->ParticleCount(), 30);
+    EXPECT_EQ(tw.world.System<ParticleSimulation>().LiveParticleCount(), 30);
     const Particle* storage = fx->Particles().data();
     fx->bursts = {{0, 25}};
     fx->startLifetime = {0.1f, 0.3f};
