@@ -58,8 +58,11 @@ void Button::Click() {
     for (const auto& call : bound) {
         if (!self) return;
         if (call.target) call.Invoke();
-        else Log::Warning("Button \"" + gameObject().Path() + "\" has a click listener \"" + call.method +
-                          "\" without a target; bind it to a component or remove it");
+        else {
+            const std::string path = gameObject().Path();
+            Log::Warning("Button \"" + path + "\" has a click listener \"" + call.method +
+                         "\" without a target; bind it to a component or remove it");
+        }
     }
     for (const auto& call : calls) {
         if (!self) return;

@@ -44,18 +44,7 @@ void Canvas::OnCreate() {
 void Canvas::OnEnable() { Layout(); }
 
 void Canvas::Layout() {
-    if (!IsRootCanvas()) return;
-    if (!IsWorldSpace()) {
-        // The screen canvas sits with its centre at the canvas's centre, so element world positions read
-        // as canvas units from the bottom-left corner.
-        Transform& t = gameObject().transform();
-        Vec2 size = Size();
-        Vec3 centre(size * 0.5f, 0);
-        if (t.Position() != centre) t.SetPosition(centre);
-        if (t.Rotation() != kIdentity) t.SetRotation(kIdentity);
-        if (t.LocalScale() != Vec3(1)) t.SetLocalScale(Vec3(1));
-    }
-    detail::WalkCanvas(*this, true, {});
+    if (IsRootCanvas()) detail::WalkCanvas(*this, true, {});
 }
 
 } // namespace engine

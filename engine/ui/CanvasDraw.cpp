@@ -40,71 +40,88 @@ bool Place(const Canvas& canvas, const Mat4& toCanvas, Vec2 size, detail::UiStat
     return true;
 }
 
-CanvasDrawItem BaseItem(const SceneObject& o, const RectTransform& rect, const Placement& pl, bool worldCanvas) {
+CanvasDrawItem BaseItem(const detail::ElementVisit& v, const Placement& pl, bool worldCanvas) {
     CanvasDrawItem item;
-    Vec2 size = rect.Size() * pl.pixelsPerUnit;
-    item.rect = {pl.pivotPoint - rect.pivot * size, size};
+    Vec2 size = v.size * pl.pixelsPerUnit;
+    item.rect = {pl.pivotPoint - v.rect->pivot * size, size};
     item.rotation = pl.rotation;
-    item.pivot = rect.pivot;
+    item.pivot = v.rect->pivot;
     item.worldCanvas = worldCanvas;
     item.depth = worldCanvas ? pl.depth : 0;
-    item.source = &o;
+    item.source = &v.object;
     return item;
+}
+
+void EmitImage(const Image& image, const detail::ElementVisit& v, const Placement& pl, bool worldCanvas, Color tint,
+               std::vector<CanvasDrawItem>& out) {
+    CanvasDrawItem item = BaseItem(v, pl, worldCanvas);
+    item.kind = CanvasDrawKind::Image;
+    item.color = Multiply(image.color, tint);
+    item.color.a *= v.groups.alpha;
+    item.sprite = image.spriteAsset.get();
+    item.spriteName = image.sprite;
+    item.fillMethod = image.fillMethod;
+    item.fillAmount = image.FillAmount();
+    item.fillOrigin = image.fillOrigin;
+    item.fillClockwise = image.fillClockwise;
+    item.preserveAspect = image.preserveAspect;
+    item.sliced = image.sliced;
+    item.sliceScale = image.sliceScale * pl.pixelsPerUnit.y;
+    out.push_back(std::move(item));
+}
+
+void EmitText(const TextLabel& label, const detail::ElementVisit& v, const Placement& pl, bool worldCanvas,
+              std::vector<CanvasDrawItem>& out) {
+    CanvasDrawItem item = BaseItem(v, pl, worldCanvas);
+    item.kind = CanvasDrawKind::Text;
+    item.color = label.color;
+    item.color.a *= v.groups.alpha;
+    item.text = label.text;
+    item.textSize = label.size * pl.pixelsPerUnit.y;
+    item.alignment = label.alignment;
+    item.verticalAlignment = label.verticalAlignment;
+    item.wrap = label.wrap;
+    item.outline = label.outline;
+    item.outlineColor = label.outlineColor;
+    item.outlineColor.a *= v.groups.alpha;
+    item.outlineWidth = label.outline ? label.outlineWidth * item.textSize : 0;
+    out.push_back(std::move(item));
 }
 
 void EmitCanvas(Canvas& canvas, detail::UiState& ui, std::vector<CanvasDrawItem>& out) {
     bool worldCanvas = canvas.IsWorldSpace();
     detail::WalkCanvas(canvas, false, [&](const detail::ElementVisit& v) {
-        auto images = v.object.GetComponents<Image>();
-        auto labels = v.object.GetComponents<TextLabel>();
-        std::erase_if(images, [](Image* i) { return !i->enabled(); });
-        std::erase_if(labels, [](TextLabel* t) { return !t->enabled(); });
-        if (images.empty() && labels.empty()) return;
-        auto* rect = v.object.GetComponent<RectTransform>();
-        if (!rect) {
-            if (ui.WarnOnce(images.empty() ? static_cast<Component&>(*labels[0]) : *images[0]))
-                Log::Warning("\"" + v.object.Path() + "\" is drawn on a canvas but has no RectTransform; add one "
-                             "to give it a rectangle (it is not drawn until then)");
+        // One pass finds what the object draws and the tint of its button.
+        const Component* firstGraphic = nullptr;
+        Color tint = Color::White();
+        bool tinted = false;
+        for (const auto& c : v.object.Components()) {
+            if (c->IsDestroyed() || !c->enabled()) continue;
+            if (!firstGraphic && (dynamic_cast<const Image*>(c.get()) || dynamic_cast<const TextLabel*>(c.get())))
+                firstGraphic = c.get();
+            if (auto* b = dynamic_cast<const Button*>(c.get()); b && !tinted) {
+                tint = b->CurrentTint();
+                tinted = true;
+            }
+        }
+        if (!firstGraphic) return;
+        if (!v.rect) {
+            if (ui.WarnOnce(*firstGraphic)) {
+                const std::string path = v.object.Path();
+                Log::Warning("\"" + path + "\" is drawn on a canvas but has no RectTransform; add one to give it "
+                             "a rectangle (it is not drawn until then)");
+            }
             return;
         }
         Placement pl;
-        if (!Place(canvas, v.toCanvas, rect->Size(), ui, pl)) return;
-        Color tint = Color::White();
-        for (auto* b : v.object.GetComponents<Button>())
-            if (b->enabled()) { tint = b->CurrentTint(); break; }
-
-        for (Image* image : images) {
-            CanvasDrawItem item = BaseItem(v.object, *rect, pl, worldCanvas);
-            item.kind = CanvasDrawKind::Image;
-            item.color = Multiply(image->color, tint);
-            item.color.a *= v.groups.alpha;
-            item.sprite = image->spriteAsset.get();
-            item.spriteName = image->sprite;
-            item.fillMethod = image->fillMethod;
-            item.fillAmount = image->FillAmount();
-            item.fillOrigin = image->fillOrigin;
-            item.fillClockwise = image->fillClockwise;
-            item.preserveAspect = image->preserveAspect;
-            item.sliced = image->sliced;
-            item.sliceScale = image->sliceScale * pl.pixelsPerUnit.y;
-            out.push_back(std::move(item));
-        }
-        for (TextLabel* label : labels) {
-            CanvasDrawItem item = BaseItem(v.object, *rect, pl, worldCanvas);
-            item.kind = CanvasDrawKind::Text;
-            item.color = label->color;
-            item.color.a *= v.groups.alpha;
-            item.text = label->text;
-            item.textSize = label->size * pl.pixelsPerUnit.y;
-            item.alignment = label->alignment;
-            item.verticalAlignment = label->verticalAlignment;
-            item.wrap = label->wrap;
-            item.outline = label->outline;
-            item.outlineColor = label->outlineColor;
-            item.outlineColor.a *= v.groups.alpha;
-            item.outlineWidth = label->outline ? label->outlineWidth * item.textSize : 0;
-            out.push_back(std::move(item));
-        }
+        if (!Place(canvas, v.toCanvas, v.size, ui, pl)) return;
+        // Images under the text of the same object.
+        for (const auto& c : v.object.Components())
+            if (auto* image = dynamic_cast<const Image*>(c.get()); image && !c->IsDestroyed() && image->enabled())
+                EmitImage(*image, v, pl, worldCanvas, tint, out);
+        for (const auto& c : v.object.Components())
+            if (auto* label = dynamic_cast<const TextLabel*>(c.get()); label && !c->IsDestroyed() && label->enabled())
+                EmitText(*label, v, pl, worldCanvas, out);
     });
 }
 
@@ -113,7 +130,6 @@ void EmitCanvas(Canvas& canvas, detail::UiState& ui, std::vector<CanvasDrawItem>
 void CollectCanvasDraw(World& world, std::vector<CanvasDrawItem>& out) {
     out.clear();
     auto& ui = detail::UiState::Of(world);
-    ui.LayoutAll();
 
     // World canvases stand in the scene, so they go under the screen canvases, far ones first.
     auto worldCanvases = ui.RootCanvases(true);

@@ -17,20 +17,19 @@ void RectTransform::Describe(TypeInfo<RectTransform>& t) {
         .Field("pivot", &RectTransform::pivot);
 }
 
-namespace {
-// Where the pivot sits, in the parent's space, when the anchored position is zero.
-Vec2 AnchorOffset(const RectTransform& r, const detail::Frame& parent) {
-    Vec2 reference = glm::mix(r.anchorMin, r.anchorMax, r.pivot);
-    return (reference - parent.pivot) * parent.size;
-}
-} // namespace
-
 void RectTransform::Sync() {
     SceneObject& o = gameObject();
     // A root canvas is placed by the canvas (screen) or by its Transform in the world.
     if (detail::RootCanvasOn(o)) return;
-    Vec2 offset = AnchorOffset(*this, detail::ChildFrame(o.Parent()));
-    Vec3 local = o.transform().LocalPosition();
+    detail::Frame parent = detail::ChildFrame(o.Parent());
+    SyncWithParent(parent.size, parent.pivot);
+}
+
+void RectTransform::SyncWithParent(Vec2 parentSize, Vec2 parentPivot) {
+    Transform& t = gameObject().transform();
+    // Where the pivot sits in the parent's space when the anchored position is zero.
+    Vec2 offset = (glm::mix(anchorMin, anchorMax, pivot) - parentPivot) * parentSize;
+    Vec3 local = t.LocalPosition();
     Vec2 placed(local);
     if (!synced_) {
         syncedAnchored_ = anchoredPosition;
@@ -40,7 +39,7 @@ void RectTransform::Sync() {
     bool moved = placed != syncedLocal_;
     if (moved && !fieldChanged) anchoredPosition = placed - offset;
     Vec2 target = anchoredPosition + offset;
-    if (target != placed) o.transform().SetLocalPosition({target, local.z});
+    if (target != placed) t.SetLocalPosition({target, local.z});
     syncedAnchored_ = anchoredPosition;
     syncedLocal_ = target;
     synced_ = true;
@@ -60,8 +59,7 @@ void RectTransform::SetAnchoredPosition(Vec2 position) {
 Vec2 RectTransform::Size() const {
     const SceneObject& o = gameObject();
     if (Canvas* canvas = detail::RootCanvasOn(o)) return canvas->Size();
-    detail::Frame parent = detail::ChildFrame(o.Parent());
-    return (anchorMax - anchorMin) * parent.size + sizeDelta;
+    return SizeInParent(detail::ChildFrame(o.Parent()).size);
 }
 
 void RectTransform::SetSize(Vec2 size) {

@@ -67,6 +67,9 @@ public:
     // parent's origin, so a copy created at a position keeps it and one created at the origin keeps its
     // anchored position.
     void Sync();
+    // The same against a parent frame the caller already knows (the layout walk): its size and pivot.
+    void SyncWithParent(Vec2 parentSize, Vec2 parentPivot);
+    Vec2 SizeInParent(Vec2 parentSize) const { return (anchorMax - anchorMin) * parentSize + sizeDelta; }
 
 private:
     Vec2 syncedAnchored_{0, 0};

@@ -20,9 +20,7 @@ bool Ui::IsPointerOverControl() {
 
 SceneObject* Ui::HitTest(Vec2 screenPoint) {
     UiState* ui = UiState::Current();
-    if (!ui) return nullptr;
-    ui->LayoutAll();
-    return ui->HitTest(screenPoint);
+    return ui ? ui->HitTest(screenPoint) : nullptr;
 }
 
 bool Ui::PressTakenByCanvas() {

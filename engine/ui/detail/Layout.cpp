@@ -104,23 +104,59 @@ GroupState GroupsAbove(const SceneObject& o) {
 }
 
 namespace {
-void Walk(SceneObject& o, const Mat4& parentMatrix, GroupState groups, bool isRoot, bool visitInactive,
-          const std::function<void(const ElementVisit&)>& visit) {
-    if (o.IsDestroyed()) return;
-    if (!isRoot) SyncObject(o);
-    const Mat4 toCanvas = isRoot ? parentMatrix : parentMatrix * LocalMatrix(o.transform());
-    // Slider fills are anchors of descendants, so they are set before the children are laid out.
-    for (auto* slider : o.GetComponents<Slider>()) slider->UpdateFill();
-    groups = Combine(groups, o);
-    bool active = o.activeInHierarchy();
-    if (active && visit) visit({o, toCanvas, groups});
-    if (!active && !visitInactive) return;
-    for (const auto& child : o.Children()) Walk(*child, toCanvas, groups, false, visitInactive, visit);
+
+void PlaceScreenRoot(Canvas& canvas) {
+    // Element world positions then read as canvas units from the bottom-left corner.
+    Transform& t = canvas.gameObject().transform();
+    Vec3 centre(canvas.Size() * 0.5f, 0);
+    if (t.Position() != centre) t.SetPosition(centre);
+    if (t.Rotation() != kIdentity) t.SetRotation(kIdentity);
+    if (t.LocalScale() != Vec3(1)) t.SetLocalScale(Vec3(1));
 }
+
+struct Walker {
+    bool includeInactive;
+    const std::function<void(const ElementVisit&)>& visit;
+
+    void Walk(SceneObject& o, const Mat4& parentMatrix, const Frame& parentFrame, GroupState groups, Canvas* root) {
+        if (o.IsDestroyed()) return;
+        RectTransform* rect = nullptr;
+        for (const auto& c : o.Components()) {
+            if (c->IsDestroyed()) continue;
+            Component* comp = c.get();
+            if (!rect) rect = dynamic_cast<RectTransform*>(comp);
+            // Slider fills are anchors of descendants, so they are set before the children are laid out.
+            if (auto* slider = dynamic_cast<Slider*>(comp)) slider->UpdateFill();
+            if (auto* g = dynamic_cast<CanvasGroup*>(comp); g && g->enabled()) {
+                groups.alpha *= g->alpha;
+                groups.interactable = groups.interactable && g->interactable;
+                groups.blocksRaycasts = groups.blocksRaycasts && g->blocksRaycasts;
+            }
+        }
+        Frame own;
+        Mat4 toCanvas = parentMatrix;
+        if (root) {
+            own.size = root->Size();
+            if (root->IsWorldSpace() && rect) own.pivot = rect->pivot;
+        } else {
+            if (rect) {
+                rect->SyncWithParent(parentFrame.size, parentFrame.pivot);
+                own = {rect->SizeInParent(parentFrame.size), rect->pivot};
+            }
+            toCanvas = parentMatrix * LocalMatrix(o.transform());
+        }
+        bool active = o.activeInHierarchy();
+        if (!active && !includeInactive) return;
+        if (active && visit) visit({o, rect, own.size, toCanvas, groups});
+        for (const auto& child : o.Children()) Walk(*child, toCanvas, own, groups, nullptr);
+    }
+};
+
 } // namespace
 
-void WalkCanvas(Canvas& canvas, bool visitInactive, const std::function<void(const ElementVisit&)>& visit) {
-    Walk(canvas.gameObject(), RootMatrix(canvas), {}, true, visitInactive, visit);
+void WalkCanvas(Canvas& canvas, bool includeInactive, const std::function<void(const ElementVisit&)>& visit) {
+    if (!canvas.IsWorldSpace()) PlaceScreenRoot(canvas);
+    Walker{includeInactive, visit}.Walk(canvas.gameObject(), RootMatrix(canvas), {}, {}, &canvas);
 }
 
 } // namespace engine::detail

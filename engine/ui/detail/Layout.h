@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 #include <functional>
 
@@ -44,11 +45,15 @@ GroupState Combine(GroupState outer, const SceneObject& o);
 
 struct ElementVisit {
     SceneObject& object;
+    RectTransform* rect;      // nullptr: the object has no rectangle
+    Vec2 size;                // the rectangle's size, canvas units
     const Mat4& toCanvas;
     const GroupState& groups;
+    UiRect LocalRect() const { return rect ? UiRect{-rect->pivot * size, size} : UiRect{}; }
 };
-// Lays out and visits the canvas tree depth-first in hierarchy order (parents before children); inactive
-// subtrees are laid out but not visited unless asked.
-void WalkCanvas(Canvas& canvas, bool visitInactive, const std::function<void(const ElementVisit&)>& visit);
+// Places a screen canvas's root (centre of the canvas, no turn, scale 1), then lays out and visits the tree
+// depth-first in hierarchy order, parents before children. Sizes pass down the walk, so each element costs
+// the same whatever its depth. Inactive subtrees are laid out and visited only when asked.
+void WalkCanvas(Canvas& canvas, bool includeInactive, const std::function<void(const ElementVisit&)>& visit);
 
 } // namespace engine::detail

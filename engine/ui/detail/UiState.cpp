@@ -65,6 +65,12 @@ std::vector<Canvas*> UiState::RootCanvases(bool worldSpace) {
 
 std::vector<TextLabel*> UiState::Labels() { return Live(labels_); }
 
+void UiState::Animate(float, float) {
+    // Destroyed labels leave empty handles; drop them here too, for worlds nobody draws (headless runs).
+    std::erase_if(labels_, [](const Ref<TextLabel>& r) { return !r; });
+    LayoutAll();
+}
+
 void UiState::LayoutAll() {
     for (Canvas* c : Live(canvases_))
         if (c->IsRootCanvas()) c->Layout();
@@ -81,9 +87,12 @@ bool UiState::WarnOnce(const Component& c) {
 
 namespace {
 bool IsRaycastTarget(const SceneObject& o) {
-    for (auto* i : o.GetComponents<Image>()) if (i->enabled() && i->raycastTarget) return true;
-    for (auto* t : o.GetComponents<TextLabel>()) if (t->enabled() && t->raycastTarget) return true;
-    for (auto* b : o.GetComponents<Button>()) if (b->enabled()) return true;
+    for (const auto& c : o.Components()) {
+        if (c->IsDestroyed() || !c->enabled()) continue;
+        if (auto* i = dynamic_cast<const Image*>(c.get())) { if (i->raycastTarget) return true; }
+        else if (auto* t = dynamic_cast<const TextLabel*>(c.get())) { if (t->raycastTarget) return true; }
+        else if (dynamic_cast<const Button*>(c.get())) return true;
+    }
     return false;
 }
 
@@ -106,12 +115,12 @@ SceneObject* UiState::HitTest(Vec2 screenPoint) {
     float scale = Scale();
     if (scale <= 0) return nullptr;
     Vec2 canvasPoint = screenPoint / scale;
-    // Canvases and elements come in draw order, so the last hit is the one drawn on top.
+    // Canvases and elements come in draw order, so the last hit is the one drawn on top. The walk lays
+    // out what it passes, so the test sees this moment's layout.
     for (Canvas* canvas : RootCanvases(false)) {
         WalkCanvas(*canvas, false, [&](const ElementVisit& v) {
-            if (!v.groups.blocksRaycasts || !IsRaycastTarget(v.object)) return;
-            auto* rect = v.object.GetComponent<RectTransform>();
-            if (rect && Contains(v.toCanvas, rect->LocalRect(), canvasPoint)) top = &v.object;
+            if (!v.rect || !v.groups.blocksRaycasts || !IsRaycastTarget(v.object)) return;
+            if (Contains(v.toCanvas, v.LocalRect(), canvasPoint)) top = &v.object;
         });
     }
     return top;
@@ -125,7 +134,6 @@ void UiState::Feed(const UiFrameInput& input) {
     if (input.screenSize.x > 0 && input.screenSize.y > 0) screenSize = input.screenSize;
     pointerPresent = input.pointerPresent || input.pointerPressed || input.pointerHeld || input.pointerReleased;
     pointerPosition = input.pointerPosition;
-    LayoutAll();
 
     if (input.pointerPressed) {
         SceneObject* hit = HitTest(pointerPosition);

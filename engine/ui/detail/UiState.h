@@ -20,7 +20,7 @@ class UiState : public WorldSystem {
 public:
     explicit UiState(World& world) : world_(&world) {}
     int Order() const override { return 1000; } // after the tweens have moved things
-    void Animate(float, float) override { LayoutAll(); }
+    void Animate(float, float) override;
 
     // The current world's state, created on demand; nullptr without a current world.
     static UiState* Current();
