@@ -1,0 +1,25 @@
+// JSON helpers shared by the content readers: reading a file into a document, naming a value's kind for
+// messages, and checking an object's keys against the ones a reader knows.
+#pragma once
+
+#include "engine/content/ContentError.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace engine::detail {
+
+using Json = nlohmann::json;
+
+// False after adding a MissingFile or MalformedJson error for `file`.
+bool ReadJsonFile(const std::filesystem::path& file, Json& out, ContentErrors& errors);
+// "a string", "a number", "an array", ... for "expects X, found Y" messages.
+std::string JsonKindName(const Json& value);
+// "a", "b" and "c", for lists of known names in messages.
+std::string QuotedList(const std::vector<std::string>& names);
+
+} // namespace engine::detail
