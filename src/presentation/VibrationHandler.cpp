@@ -1,0 +1,24 @@
+#include "src/presentation/VibrationHandler.h"
+
+#include "engine/services/Haptics.h"
+#include "engine/services/Preferences.h"
+
+namespace game {
+
+void VibrationHandler::OnCreate() { instance = this; }
+
+void VibrationHandler::OnStart() { CheckPreferenceChange(); }
+
+void VibrationHandler::CheckPreferenceChange() {
+    allowedToVibrate = engine::Prefs().GetInt(kPreferenceKey, 1) != 0;
+    engine::CurrentHaptics().SetEnabled(allowedToVibrate);
+}
+
+void VibrationHandler::Describe(engine::TypeInfo<VibrationHandler>& t) {
+    t.Field("allowedToVibrate", &VibrationHandler::allowedToVibrate)
+     .Method("CheckPreferenceChange", &VibrationHandler::CheckPreferenceChange);
+}
+
+TOPPLE_REGISTER_COMPONENT(VibrationHandler)
+
+} // namespace game

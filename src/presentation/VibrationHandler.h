@@ -1,0 +1,29 @@
+// Switches the process-wide haptics service on or off from the player's stored setting ("VibrateOn",
+// absent means on). One per level scene; the switch itself lives in the service, so it holds across scene
+// loads until the next handler sets it. The vibration toggle calls CheckPreferenceChange after each change.
+//   engine::Prefs().SetInt("VibrateOn", 0);
+//   VibrationHandler::instance->CheckPreferenceChange();   // haptics off at once
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <string_view>
+
+namespace game {
+
+class VibrationHandler : public engine::Component {
+    TOPPLE_COMPONENT(VibrationHandler)
+public:
+    static constexpr std::string_view kPreferenceKey = "VibrateOn";
+
+    static inline engine::Ref<VibrationHandler> instance;  // the handler created last
+    bool allowedToVibrate = true;                          // the setting as last read
+
+    void OnCreate() override;
+    void OnStart() override;
+    void CheckPreferenceChange();
+
+    static void Describe(engine::TypeInfo<VibrationHandler>& t);
+};
+
+} // namespace game
