@@ -83,6 +83,9 @@ struct WorldText {
 };
 
 enum class FillMethod { None, Horizontal, Vertical, Radial };
+// Linear fills grow from the named edge; radial fills start at the middle of the named edge and sweep
+// about the centre.
+enum class FillOrigin { Left, Right, Bottom, Top };
 
 // Canvas items are laid out in canvas units: the canvas is `referenceWidth` units wide and as tall as the
 // viewport's shape makes it; rect.position is measured from the anchor point (0,0 bottom-left, 1,1 top-right).
@@ -92,8 +95,9 @@ struct CanvasQuad {
     const Sprite* sprite = nullptr; // nullptr: a plain rectangle
     Color color = Color::White();
     FillMethod fill = FillMethod::None;
-    float fillAmount = 1;           // 0..1: from the left, the bottom, or clockwise from the top
-    bool fillFromEnd = false;       // from the right, the top, or counter-clockwise
+    float fillAmount = 1;           // 0..1
+    FillOrigin fillOrigin = FillOrigin::Left; // Left or Right for horizontal, Bottom or Top for vertical
+    bool fillClockwise = true;      // radial fills
     bool sliced = false;            // 9-slice by the sprite's border
     float sliceScale = 1;           // canvas units per sprite pixel for the border
     float rotation = 0;             // degrees, counter-clockwise about pivot
@@ -113,7 +117,8 @@ struct CanvasText {
     Color outlineColor{0, 0, 0, 1};
     Vec2 shadowOffset{0, 0};        // canvas units; zero for no shadow
     Color shadowColor{0, 0, 0, 0.35f};
-    float rotation = 0;             // degrees, counter-clockwise about the rect's centre
+    float rotation = 0;             // degrees, counter-clockwise about pivot
+    Vec2 pivot{0.5f, 0.5f};         // in the rect, 0..1
 };
 
 using CanvasItem = std::variant<CanvasQuad, CanvasText>;

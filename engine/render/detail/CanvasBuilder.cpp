@@ -95,16 +95,21 @@ void BuildQuad(const RenderFrame& frame, const CanvasQuad& q, Emitter& emit) {
     // Linear fills clip the geometry (exact edges); the radial fill is cut per pixel in the shader.
     Vec2 clipMin = r.position, clipMax = r.Max();
     if (q.fill == FillMethod::Horizontal) {
-        if (q.fillFromEnd) clipMin.x = r.Max().x - r.size.x * amount;
+        if (q.fillOrigin == FillOrigin::Right) clipMin.x = r.Max().x - r.size.x * amount;
         else clipMax.x = r.position.x + r.size.x * amount;
     } else if (q.fill == FillMethod::Vertical) {
-        if (q.fillFromEnd) clipMin.y = r.Max().y - r.size.y * amount;
+        if (q.fillOrigin == FillOrigin::Top) clipMin.y = r.Max().y - r.size.y * amount;
         else clipMax.y = r.position.y + r.size.y * amount;
     }
 
     CanvasVertex style{};
     style.color = q.color.ToVec4();
-    if (q.fill == FillMethod::Radial && amount < 1) style.fill = {amount, q.fillFromEnd ? -1.0f : 1.0f, 1, 0};
+    if (q.fill == FillMethod::Radial && amount < 1) {
+        // Where the sweep starts, in turns clockwise from the top.
+        const float start = q.fillOrigin == FillOrigin::Right ? 0.25f : q.fillOrigin == FillOrigin::Bottom ? 0.5f
+                          : q.fillOrigin == FillOrigin::Left  ? 0.75f : 0.0f;
+        style.fill = {amount, q.fillClockwise ? 1.0f : -1.0f, 1, start};
+    }
     emit.Use(q.sprite, false);
     for (int i = 0; i < xs.count; ++i)
         for (int j = 0; j < ys.count; ++j) {
@@ -128,7 +133,7 @@ void BuildText(const RenderFrame& frame, const Font& font, const CanvasText& t, 
     const TextLayout layout = LayoutText(font, t.text, style, r);
     if (layout.glyphs.empty()) return;
 
-    const Rotation rot = MakeRotation(r.Centre(), t.rotation);
+    const Rotation rot = MakeRotation(r.position + t.pivot * r.size, t.rotation);
     const float edge = Font::kEdgeValue;
     const float outer = t.outlineWidth > 0 ? font.ValueAtDistance(t.outlineWidth * s, size) : edge;
     CanvasVertex main{};

@@ -19,7 +19,7 @@ struct CanvasVertex {
     Vec2 uv;
     Vec4 outline;  // text outline colour
     Vec4 params;   // text (0/1), unused, fill edge, outline edge
-    Vec4 fill;     // radial amount, direction, on, unused
+    Vec4 fill;     // radial amount, direction (1 clockwise, -1 counter-clockwise), on, start (turns from the top)
     Vec2 local;    // 0..1 across the item's rect, for the radial fill
 };
 

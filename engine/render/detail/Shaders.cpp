@@ -251,7 +251,7 @@ in vec4 vColor;
 in vec2 vUv;
 in vec4 vOutline;
 in vec4 vParams;           // text, unused, edge, outline edge
-in vec4 vFill;             // radial amount, direction (1 clockwise), on, unused
+in vec4 vFill;             // radial amount, direction (1 clockwise), on, start in turns clockwise from the top
 in vec2 vLocal;
 uniform sampler2D uSprite;
 uniform sampler2D uFont;
@@ -260,10 +260,10 @@ void main() {
     vec4 c = vParams.x > 0.5 ? SdfText(texture(uFont, vUv).a, vParams.z, vParams.w, vColor, vOutline)
                              : texture(uSprite, vUv) * vColor;
     if (vFill.z > 0.5) {
-        // Angle from the top, growing clockwise (or counter-clockwise), in turns.
+        // Turns swept from the start edge, clockwise (or counter-clockwise).
         vec2 p = vLocal - 0.5;
-        float a = atan(p.x * vFill.y, p.y) / 6.2831853;
-        a = a < 0.0 ? a + 1.0 : a;
+        float a = (atan(p.x, p.y) / 6.2831853 - vFill.w) * vFill.y;
+        a = a - floor(a);
         float w = clamp(fwidth(a), 1e-4, 0.02);
         c.a *= clamp((vFill.x - a) / w + 0.5, 0.0, 1.0);
     }
