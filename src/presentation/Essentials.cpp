@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/Haptics.h"
+#include "src/game/CanvasHandler.h"
 #include "src/presentation/HapticPatterns.h"
 #include "src/presentation/ZoningManager.h"
 
@@ -34,6 +35,10 @@ engine::Color Essentials::GetColor(Colors color) {
 engine::Gradient Essentials::GetGradient(Gradients gradient) {
     const ZoningManager* zoning = ReadyZoning("GetGradient");
     return zoning ? zoning->GetGradient(gradient) : engine::Gradient{};
+}
+
+void Essentials::DisplayUIMessage(const std::string& message) {
+    if (CanvasHandler::instance) CanvasHandler::instance->DisplayUIMessage(message, 1, 1, 0.3f, 0.3f, 0.2f);
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
-// Static shortcuts the gameplay code calls for feedback and looks: one haptic pulse of a kind, and the
-// active palette's entries. No state of its own: haptics go to the process-wide service (switched by the
-// player's "VibrateOn" setting through VibrationHandler), palette entries to ZoningManager::instance.
+// Static shortcuts the gameplay code calls for feedback and looks: one haptic pulse of a kind, the active
+// palette's entries, and a canvas message. No state of its own: haptics go to the process-wide service
+// (switched by the player's "VibrateOn" setting through VibrationHandler), palette entries to
+// ZoningManager::instance, messages to CanvasHandler::instance.
 //   Essentials::Vibrate(HapticTypes::LightImpact);
 //   renderer->material = Essentials::GetMaterial(Materials::DEADGUY);
 #pragma once
@@ -12,6 +13,7 @@
 #include "src/presentation/PaletteEnums.h"
 
 #include <memory>
+#include <string>
 
 namespace game {
 
@@ -28,6 +30,9 @@ public:
     static std::shared_ptr<engine::Material> GetMaterial(Materials material);
     static engine::Color GetColor(Colors color);
     static engine::Gradient GetGradient(Gradients gradient);
+
+    // A canvas message at the message point with the default timings; nothing without a canvas handler.
+    static void DisplayUIMessage(const std::string& message);
 };
 
 } // namespace game
