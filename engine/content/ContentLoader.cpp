@@ -3,8 +3,10 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/SceneFiles.h"
 #include "engine/content/TemplateFiles.h"
+#include "engine/content/detail/Json.h"
+#include "engine/core/Template.h"
 
-#include <algorithm>
+#include <functional>
 
 namespace engine {
 
@@ -16,6 +18,33 @@ bool Within(const fs::path& file, const fs::path& dir) {
     fs::path a = fs::weakly_canonical(file, ec);
     fs::path b = fs::weakly_canonical(dir, ec);
     return a.parent_path() == b;
+}
+
+// A file checked beside the content stands in for the content's own definitions of the same names (a draft of
+// templates/Guy.json is checked as the Guy template), so they are left out of the library it is checked with.
+AssetLibrary Without(const AssetLibrary& library, const std::function<bool(const Asset&)>& drop) {
+    AssetLibrary copy;
+    library.ForEach([&](const Asset& a) {
+        if (!drop(a)) copy.Add(library.Find(a.AssetType(), a.name));
+    });
+    return copy;
+}
+
+ContentErrors CheckAssetFile(const fs::path& file, const AssetLibrary& library) {
+    detail::Json doc;
+    ContentErrors ignored;
+    detail::ReadJsonFile(file, doc, ignored);
+    AssetLibrary scratch = Without(library, [&](const Asset& a) {
+        auto kind = doc.is_object() ? doc.find(std::string(a.AssetType())) : doc.end();
+        return kind != doc.end() && kind->is_object() && kind->contains(a.name);
+    });
+    return AssetDatabase::LoadFiles({file}, scratch);
+}
+
+ContentErrors CheckTemplateFile(const fs::path& file, const AssetLibrary& library) {
+    std::string name = file.stem().string();
+    AssetLibrary scratch = Without(library, [&](const Asset& a) { return a.AssetType() == Template::kAssetType && a.name == name; });
+    return TemplateFiles::LoadFiles({file}, scratch);
 }
 } // namespace
 
@@ -66,9 +95,9 @@ ContentErrors ContentLoader::Check(const fs::path& contentDir, const std::vector
                     ProjectSettings s;
                     errors.Append(s.Load(file));
                 } else if (folder == "templates") {
-                    if (!Within(file, contentDir / "templates")) errors.Append(TemplateFiles::LoadFiles({file}, world.Assets()));
+                    if (!Within(file, contentDir / "templates")) errors.Append(CheckTemplateFile(file, world.Assets()));
                 } else if (folder == "assets") {
-                    if (!Within(file, contentDir / "assets")) errors.Append(AssetDatabase::LoadFiles({file}, world.Assets()));
+                    if (!Within(file, contentDir / "assets")) errors.Append(CheckAssetFile(file, world.Assets()));
                 } else if (!Within(file, contentDir / "scenes")) {
                     errors.Append(SceneFiles::Validate(file, world.Assets()));
                 }

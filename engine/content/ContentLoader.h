@@ -26,7 +26,8 @@ public:
 
 class ContentLoader {
 public:
-    // Stops after faulty project settings (nothing else can be read without their layers and tags).
+    // Once per world. Stops after faulty project settings (nothing else can be read without their layers and
+    // tags); otherwise reads everything and returns every fault found.
     static ContentErrors LoadAll(const std::filesystem::path& contentDir, World& world);
     // Installs only the scene loader, for a world set up otherwise. A scene that fails to load reports its
     // errors to the log and leaves the scene empty with SceneManager::lastLoadFailed set.
@@ -35,6 +36,7 @@ public:
 
     // Everything LoadAll reads, every scene in scenes/, and `extraFiles` (a scene, a template in a folder named
     // templates, an asset file in a folder named assets, or a project.json), in a world of its own; runs nothing.
+    // A template or asset file from elsewhere is checked in place of the content's own of the same names.
     static ContentErrors Check(const std::filesystem::path& contentDir, const std::vector<std::filesystem::path>& extraFiles = {});
 };
 

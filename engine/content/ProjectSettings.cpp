@@ -14,8 +14,9 @@ namespace {
 using detail::Json;
 
 bool PositiveNumber(const Json& j, float& out) {
-    if (!j.is_number() || !(j.get<double>() > 0)) return false;
-    out = j.get<float>();
+    float value = 0;
+    if (!detail::JsonToFloat(j, value) || !(value > 0)) return false;
+    out = value;
     return true;
 }
 } // namespace

@@ -52,6 +52,8 @@ std::vector<Case> Cases() {
         {"wrong kind", {{level, Fields(R"("speed": "fast")")}}, Kind::WrongKind, {": A: Everything.speed: ", "expects a number, found a string"}},
         {"not a whole number", {{level, Fields(R"("count": 1.5)")}}, Kind::WrongKind, {"Everything.count: ", "whole number"}},
         {"number out of range", {{level, Fields(R"("small": 300)")}}, Kind::InvalidValue, {"Everything.small: ", "outside 0 to 255"}},
+        {"number too large for a float", {{level, Fields(R"("v2": [1, 1e300])")}}, Kind::WrongKind, {"Everything.v2: "}},
+        {"number out of a float's range", {{level, Fields(R"("speed": -1e300)")}}, Kind::InvalidValue, {"Everything.speed: "}},
         {"fixed list length", {{level, Fields(R"("triple": [1, 2])")}}, Kind::InvalidValue, {"Everything.triple: ", "exactly 3 entries, found 2"}},
         {"bad colour", {{level, Fields(R"("tint": "#12345")")}}, Kind::WrongKind, {"Everything.tint: ", "#RRGGBB"}},
         {"bad vector", {{level, Fields(R"("v3": [1, 2])")}}, Kind::WrongKind, {"Everything.v3: ", "[x, y, z]"}},
@@ -139,16 +141,20 @@ TEST(ContentErrorsTest, CheckerPassesSoundContentAndChecksFilesNamedOnItsCommand
     EXPECT_EQ(engine::RunContentCheck({"--content", dir.Path().string()}, "", ok), 0);
     EXPECT_EQ(ok.str(), "ok\n");
 
-    // A scene outside the folder, and one of its own scenes (already checked, so reported once).
+    // A scene outside the folder, one of its own scenes (already checked, so reported once), and a draft of
+    // one of its templates (checked in place of the content's own, so not a duplicate).
     ContentDir elsewhere;
     elsewhere.Write("draft.json", Level(R"({"template": "Guy", "components": [{"type": "Target", "hits": true}]})"));
+    elsewhere.Write("templates/Guy.json", R"({"children": [{"name": "Body", "layer": "Nowhere"}]})");
     dir.Write("scenes/Extra.json", Level(R"({"name": "A", "tag": "Nope"})"));
     std::ostringstream bad;
     EXPECT_EQ(engine::RunContentCheck({"--content", dir.Path().string(), (elsewhere / "draft.json").string(),
-                                       (dir / "scenes/Extra.json").string()}, "", bad), 1);
+                                       (dir / "scenes/Extra.json").string(), (elsewhere / "templates/Guy.json").string()},
+                                      "", bad), 1);
     EXPECT_NE(bad.str().find("draft.json: Guy: Target.hits: expects a whole number, found a boolean"), std::string::npos) << bad.str();
     EXPECT_NE(bad.str().find("Extra.json: A: tag: "), std::string::npos) << bad.str();
-    EXPECT_NE(bad.str().find("\n2 errors\n"), std::string::npos) << bad.str();
+    EXPECT_NE(bad.str().find("templates/Guy.json: Guy/Body: layer: "), std::string::npos) << bad.str();
+    EXPECT_NE(bad.str().find("\n3 errors\n"), std::string::npos) << bad.str();
 
     std::ostringstream usage;
     EXPECT_EQ(engine::RunContentCheck({"--content"}, "", usage), 2);

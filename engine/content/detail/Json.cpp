@@ -1,6 +1,8 @@
 #include "engine/content/detail/Json.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace engine::detail {
@@ -38,6 +40,14 @@ std::string JsonKindName(const Json& value) {
     case Json::value_t::number_unsigned: return "an integer";
     default: return "an unusable value";
     }
+}
+
+bool JsonToFloat(const Json& value, float& out) {
+    if (!value.is_number()) return false;
+    double d = value.get<double>();
+    if (!(std::fabs(d) <= double(std::numeric_limits<float>::max()))) return false;
+    out = float(d);
+    return true;
 }
 
 std::string QuotedList(const std::vector<std::string>& names) {

@@ -19,6 +19,8 @@ using Json = nlohmann::json;
 bool ReadJsonFile(const std::filesystem::path& file, Json& out, ContentErrors& errors);
 // "a string", "a number", "an array", ... for "expects X, found Y" messages.
 std::string JsonKindName(const Json& value);
+// A number that fits a float; false for anything else (converting a larger double to float is undefined).
+bool JsonToFloat(const Json& value, float& out);
 // "a", "b" and "c", for lists of known names in messages.
 std::string QuotedList(const std::vector<std::string>& names);
 

@@ -196,7 +196,9 @@ void ObjectBuilder::ApplyTransform(SceneObject& o, const Json& json) {
         if (!Contains(kTransformKeys, key)) {
             Error(ContentErrorKind::UnknownField, path, label, "a transform has no key \"" + key + "\"; its keys are " + QuotedList(kTransformKeys));
         } else if (key == "scale" && value.is_number()) {
-            t.SetLocalScale(Vec3(value.get<float>()));
+            float uniform = 1;
+            if (JsonToFloat(value, uniform)) t.SetLocalScale(Vec3(uniform));
+            else Error(ContentErrorKind::InvalidValue, path, label, "is too large");
         } else if (values_.ReadValue(value, ValueTypeOf<Vec3>(), &v, label)) {
             if (key == "position") t.SetLocalPosition(v);
             else if (key == "rotation") t.SetLocalRotation(Euler(v));

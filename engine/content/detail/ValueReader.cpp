@@ -88,13 +88,23 @@ bool ValueReader::ReadValue(const Json& value, const ValueType& type, void* addr
     return Read(value, type, address, label, nullptr);
 }
 
+bool ValueReader::SetNumber(const ValueType& type, void* address, double value, const std::string& label) {
+    if (value < type.minValue || value > type.maxValue) {
+        Error(ContentErrorKind::InvalidValue, label,
+              Number(value) + " is outside " + Number(type.minValue) + " to " + Number(type.maxValue));
+        return false;
+    }
+    type.setNumber(address, value);
+    return true;
+}
+
 bool ValueReader::ReadFloats(const Json& value, float* out, size_t minCount, size_t maxCount, const std::string& label,
                              const char* what) {
-    bool sized = value.is_array() && value.size() >= minCount && value.size() <= maxCount;
-    if (sized)
-        for (const auto& e : value) sized = sized && e.is_number();
-    if (!sized) return WrongKind(label, what, value);
-    for (size_t i = 0; i < value.size(); ++i) out[i] = value[i].get<float>();
+    float read[4] = {0, 0, 0, 0};
+    bool ok = value.is_array() && value.size() >= minCount && value.size() <= maxCount && maxCount <= 4;
+    for (size_t i = 0; ok && i < value.size(); ++i) ok = JsonToFloat(value[i], read[i]);
+    if (!ok) return WrongKind(label, what, value);
+    for (size_t i = 0; i < value.size(); ++i) out[i] = read[i];
     return true;
 }
 
@@ -129,18 +139,11 @@ bool ValueReader::Read(const Json& value, const ValueType& type, void* address, 
         double d = value.get<double>();
         if (!value.is_number_integer() && !value.is_number_unsigned() && d != std::floor(d))
             return WrongKind(label, "a whole number", value);
-        if (d < type.minValue || d > type.maxValue) {
-            Error(ContentErrorKind::InvalidValue, label,
-                  Number(d) + " is outside " + Number(type.minValue) + " to " + Number(type.maxValue));
-            return false;
-        }
-        type.setNumber(address, d);
-        return true;
+        return SetNumber(type, address, d, label);
     }
     case ValueKind::Float:
         if (!value.is_number()) return WrongKind(label, "a number", value);
-        type.setNumber(address, value.get<double>());
-        return true;
+        return SetNumber(type, address, value.get<double>(), label);
     case ValueKind::String:
         if (!value.is_string()) return WrongKind(label, "a string", value);
         *static_cast<std::string*>(address) = value.get<std::string>();
@@ -180,12 +183,11 @@ bool ValueReader::Read(const Json& value, const ValueType& type, void* address, 
         for (size_t i = 0; i < value.size(); ++i) {
             const Json& key = value[i];
             std::string keyLabel = label + "[" + std::to_string(i) + "]";
-            if (!key.is_array() || key.size() != 2 || !key[0].is_number()) {
+            GradientKey k;
+            if (!key.is_array() || key.size() != 2 || !JsonToFloat(key[0], k.time)) {
                 ok = WrongKind(keyLabel, "a key [time, colour]", key) && ok;
                 continue;
             }
-            GradientKey k;
-            k.time = key[0].get<float>();
             ok = ReadColor(key[1], k.color, keyLabel) && ok;
             g.keys.push_back(k);
         }

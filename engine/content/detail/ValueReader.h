@@ -73,6 +73,7 @@ private:
     bool ReadReference(const Json& value, const ValueType& type, void* address, const std::string& label,
                        SlotContext* slot, const BoundCall* call);
     bool ReadCall(const Json& value, void* address, const std::string& label, SlotContext* slot);
+    bool SetNumber(const ValueType& type, void* address, double value, const std::string& label);
     bool ReadFloats(const Json& value, float* out, size_t minCount, size_t maxCount, const std::string& label,
                     const char* what);
     bool ReadColor(const Json& value, Color& out, const std::string& label);
