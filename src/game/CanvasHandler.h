@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
+#include "src/hud/UIStageProgressBar.h"
 
 #include <memory>
 #include <string>
@@ -35,7 +36,7 @@ public:
     engine::Ref<engine::SceneObject> settingsPanel;
     engine::Ref<engine::SceneObject> debugPanel;           // optional
     engine::Ref<engine::Slider> progressBar;               // optional
-    engine::Ref<engine::Component> stageBar;               // the stage progress bar; held, not driven here
+    engine::Ref<UIStageProgressBar> stageBar;              // held for the scene; driven by the level flow
     engine::Ref<engine::Image> customProgressBar;          // optional; drawn by its fill amount
     engine::Ref<engine::TextLabel> startLevelText;
     engine::Ref<engine::TextLabel> gameLevelText;

@@ -6,6 +6,8 @@
 #include "engine/services/Preferences.h"
 #include "src/game/CanvasHandler.h"
 #include "src/game/LevelManager.h"
+#include "src/gameplay/LevelFlow.h"
+#include "src/hud/UICollectiblesHandler.h"
 #include "src/presentation/Essentials.h"
 #include "src/util/MathUtil.h"
 #include "src/util/VectorUtil.h"
@@ -13,19 +15,6 @@
 #include <string>
 
 namespace game {
-
-namespace {
-
-// Links to the currency HUD and the level flow, whose components are built alongside this one. Each is
-// skipped while its component is missing, like every optional reference of the manager.
-void ShowCurrency(int /*amountTotal*/, int /*amountCurrent*/) {
-    // UICollectiblesHandler::instance->UpdateCurrency(amountTotal, amountCurrent), when the HUD exists.
-}
-void MakeLevelFlowPlayable() {
-    // LevelFlow::singleton->isPlayable = true, when a level flow exists.
-}
-
-} // namespace
 
 void GameManager::Describe(engine::TypeInfo<GameManager>& t) {
     t.Field("gameType", &GameManager::gameType)
@@ -66,7 +55,7 @@ void GameManager::LevelInGame() {
     gameState = GameState::INGAME;
     if (CanvasHandler::instance) CanvasHandler::instance->ShowGameUI();
     Essentials::Vibrate(HapticTypes::MediumImpact);
-    MakeLevelFlowPlayable();
+    if (LevelFlow::singleton) LevelFlow::singleton->isPlayable = true;
     engine::Log::Info("[GAME MANAGER] Level Started");
 }
 
@@ -104,7 +93,7 @@ void GameManager::Fail() {
 
 void GameManager::AddCurrency(int amount) {
     currencyInLevel += amount;
-    ShowCurrency(currencyTotal, currencyInLevel);
+    if (UICollectiblesHandler::instance) UICollectiblesHandler::instance->UpdateCurrency(currencyTotal, currencyInLevel);
 }
 
 void GameManager::LevelReady() { engine::Log::Info("[GAME MANAGER] Level Ready"); }

@@ -21,6 +21,7 @@
 #include "src/game/LevelManager.h"
 #include "src/game/MessageUI.h"
 #include "src/game/MessageWorld.h"
+#include "src/hud/UICollectiblesHandler.h"
 #include "src/presentation/HapticTypes.h"
 #include "tests/support/TestWorld.h"
 
@@ -123,6 +124,16 @@ inline CanvasHandler* BuildLevelCanvas(engine::World& w, CanvasParts* parts = nu
     return handler;
 }
 
+// The currency HUD: the total (stored + this level's) and this level's amount alone.
+inline game::UICollectiblesHandler* BuildCurrencyHud(engine::World& w, engine::SceneObject& canvas) {
+    auto& o = w.CreateObject("Currency", &canvas);
+    o.AddComponent<engine::RectTransform>();
+    auto* hud = o.AddComponent<game::UICollectiblesHandler>();
+    hud->currencyText = Label(w, "Total", o);
+    hud->currencyFinalText = Label(w, "InLevel", o);
+    return hud;
+}
+
 struct GameFlowRig : TestWorld {
     engine::LogCapture log;
     std::shared_ptr<engine::Preferences> prefs = std::make_shared<engine::Preferences>();
@@ -145,7 +156,8 @@ struct GameFlowRig : TestWorld {
         for (size_t i = 1; i < names.size(); ++i)
             world.Scenes().RegisterScene(names[i], [](engine::World& w) {
                 w.CreateObject("GameManager").AddComponent<game::GameManager>()->gameType = game::GameType::OTHER;
-                BuildLevelCanvas(w);
+                CanvasHandler* canvas = BuildLevelCanvas(w);
+                BuildCurrencyHud(w, canvas->gameObject());
                 return true;
             });
         world.Scenes().onSceneLoaded = [this](const std::string& name) { loadedScenes.push_back(name); };
@@ -177,6 +189,10 @@ struct GameFlowRig : TestWorld {
     game::GameManager* Game() const { return game::GameManager::instance.Get(); }
     CanvasHandler* Canvas() const { return CanvasHandler::instance.Get(); }
     game::LevelManager* Levels() const { return game::LevelManager::Instance.Get(); }
+    std::string CurrencyShown() const {
+        auto* hud = game::UICollectiblesHandler::instance.Get();
+        return hud ? hud->currencyText->Text() + " / " + hud->currencyFinalText->Text() : "no HUD";
+    }
     int ActiveSceneIndex() { return world.Scenes().ActiveSceneBuildIndex(); }
 
     std::vector<game::HapticTypes> Haptics() const {

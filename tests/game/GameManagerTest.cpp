@@ -1,6 +1,8 @@
 // The game manager's transitions and guards, currency, confetti, the runner progress feed and its lines.
 #include "tests/game/GameFlowRig.h"
 
+#include "src/gameplay/LevelFlow.h"
+
 #include <gtest/gtest.h>
 
 using game::GameManager;
@@ -101,13 +103,15 @@ TEST_F(GameManagerTest, PanelsFollowTheStates) {
 TEST_F(GameManagerTest, CurrencyIsStoredOnlyByAWin) {
     prefs->SetInt("Currency", 40);
     Boot();
+    EXPECT_EQ(CurrencyShown(), "40 / 0") << "the start hook shows the stored total";
     Game()->LevelInGame();
     Game()->AddCurrency(5);
     Game()->AddCurrency(7);
     EXPECT_EQ(Game()->currencyTotal, 40);
     EXPECT_EQ(Game()->currencyInLevel, 12);
+    EXPECT_EQ(CurrencyShown(), "52 / 12");
     Game()->AddCurrency(0);
-    EXPECT_EQ(Game()->currencyTotal + Game()->currencyInLevel, 52);
+    EXPECT_EQ(CurrencyShown(), "52 / 12") << "adding nothing only refreshes";
     EXPECT_EQ(prefs->GetInt("Currency"), 40) << "collecting stores nothing";
     Game()->Win();
     EXPECT_EQ(prefs->GetInt("Currency"), 52);
@@ -117,6 +121,7 @@ TEST_F(GameManagerTest, CurrencyIsStoredOnlyByAWin) {
     Frames(2);
     EXPECT_EQ(Game()->currencyTotal, 52);
     EXPECT_EQ(Game()->currencyInLevel, 0);
+    EXPECT_EQ(CurrencyShown(), "52 / 0");
     Game()->LevelInGame();
     Game()->AddCurrency(3);
     Game()->Fail();
@@ -154,6 +159,14 @@ TEST_F(GameManagerTest, StartAutomaticallyAndSceneLoadedLine) {
     EXPECT_EQ(Game()->gameState, GameState::INGAME);
     EXPECT_EQ(Lines("[GAME MANAGER] Level Started"), 1);
     EXPECT_TRUE(Canvas()->gamePanel->activeSelf());
+}
+
+TEST_F(GameManagerTest, StartingMakesTheLevelFlowPlayable) {
+    Boot();
+    auto* flow = world.CreateObject("LevelFlow").AddComponent<game::LevelFlow>();
+    EXPECT_FALSE(flow->isPlayable);
+    Game()->LevelInGame();
+    EXPECT_TRUE(flow->isPlayable);
 }
 
 TEST_F(GameManagerTest, CreationPlaysSelectionAndMissingReferencesAreSkipped) {
