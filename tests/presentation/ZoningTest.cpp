@@ -1,7 +1,10 @@
 // Palette choice by level, the manager's instance rule, and the Essentials look-ups.
 #include "src/presentation/Essentials.h"
+#include "src/presentation/SimpleZoningManager.h"
+#include "src/presentation/ZonableObject.h"
 #include "src/presentation/ZoningManager.h"
 
+#include "engine/render/MeshRenderer.h"
 #include "src/game/LevelManager.h"
 #include "tests/support/TestWorld.h"
 
@@ -119,4 +122,68 @@ TEST_F(Zoning, MissingEntriesAnswerSafelyWithAnError) {
     EXPECT_EQ(Essentials::GetColor(Colors(3)), engine::Color::White());
     EXPECT_TRUE(Essentials::GetGradient(Gradients(0)).keys.empty());
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 3);
+}
+
+TEST_F(Zoning, ZonableObjectWearsItsPaletteMaterial) {
+    MakePalettes(2);
+    SetLevel(1);
+    MakeManager(1);
+    auto& prop = tw.world.CreateObject("Prop");
+    auto* renderer = prop.AddComponent<engine::MeshRenderer>();
+    prop.AddComponent<ZonableObject>()->material = Materials::REDGUY;
+    tw.Frames(1);
+    EXPECT_EQ(renderer->material, palettes[1]->materials[2]);
+}
+
+TEST_F(Zoning, ZonableObjectRetriesWhileTheManagerHasNoPalettes) {
+    engine::LogCapture log;
+    MakeManager(1);  // no palettes: never ready
+    auto authored = std::make_shared<engine::Material>();
+    auto& prop = tw.world.CreateObject("Prop");
+    auto* renderer = prop.AddComponent<engine::MeshRenderer>();
+    renderer->material = authored;
+    auto* zonable = prop.AddComponent<ZonableObject>();
+    tw.Seconds(1);
+    EXPECT_TRUE(zonable->IsInvoking("ApplyMaterial"));
+    EXPECT_EQ(renderer->material, authored);
+
+    tw.world.DestroyNow(&ZoningManager::instance->gameObject());
+    tw.Seconds(0.3f);  // the manager is gone: the retries stop
+    EXPECT_FALSE(zonable->IsInvoking("ApplyMaterial"));
+    EXPECT_EQ(renderer->material, authored);
+}
+
+TEST_F(Zoning, SimpleVariantSwapsTheGroundByLevel) {
+    auto sceneGround = std::make_shared<engine::Material>();
+    std::vector<std::shared_ptr<engine::Material>> materials = {std::make_shared<engine::Material>(),
+                                                                std::make_shared<engine::Material>()};
+    auto& ground = tw.world.CreateObject("Ground");
+    ground.SetTag("Ground");
+    auto* renderer = ground.AddComponent<engine::MeshRenderer>();
+    tw.world.CreateObject("Bare Ground").SetTag("Ground");  // no renderer: skipped
+    // Defaults: 3 levels per material, zoning on.
+    const std::pair<int, int> cases[] = {{1, -1}, {2, -1}, {3, 1}, {4, 1}, {5, 1}, {6, -1}, {8, -1}, {9, 1}};
+    for (auto [level, expected] : cases) {
+        renderer->material = sceneGround;
+        SetLevel(level);
+        auto* zoning = tw.world.CreateObject("Simple Zoning").AddComponent<SimpleZoningManager>();
+        zoning->materials = materials;
+        tw.Frames(1);
+        EXPECT_EQ(renderer->material, expected < 0 ? sceneGround : materials[size_t(expected)]) << "level " << level;
+        tw.world.DestroyNow(&zoning->gameObject());
+    }
+}
+
+TEST_F(Zoning, SimpleVariantSwitchedOffLeavesTheGround) {
+    auto sceneGround = std::make_shared<engine::Material>();
+    auto& ground = tw.world.CreateObject("Ground");
+    ground.SetTag("Ground");
+    auto* renderer = ground.AddComponent<engine::MeshRenderer>();
+    renderer->material = sceneGround;
+    SetLevel(4);
+    auto* zoning = tw.world.CreateObject("Simple Zoning").AddComponent<SimpleZoningManager>();
+    zoning->materials = {std::make_shared<engine::Material>(), std::make_shared<engine::Material>()};
+    zoning->isZoning = false;
+    tw.Frames(1);
+    EXPECT_EQ(renderer->material, sceneGround);
 }
