@@ -1,0 +1,89 @@
+#include "src/gameplay/BossBehavior.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "src/gameplay/MeshMaterials.h"
+#include "src/gameplay/TowerController.h"
+#include "src/gameplay/WaterInteraction.h"
+#include "src/presentation/Essentials.h"
+
+namespace game {
+
+void BossBehavior::Describe(engine::TypeInfo<BossBehavior>& t) {
+    t.Field("life", &BossBehavior::life)
+        .Field("mainCollider", &BossBehavior::mainCollider)
+        .Field("mainRigidbody", &BossBehavior::mainRigidbody)
+        .Field("animator", &BossBehavior::animator)
+        .Field("canvas", &BossBehavior::canvas)
+        .Field("healthBar", &BossBehavior::healthBar)
+        .Field("flashToggle", &BossBehavior::flashToggle)
+        .Field("waterSplash", &BossBehavior::waterSplash)
+        .Method("Flash", &BossBehavior::Flash)
+        .Method("FinishFlash", &BossBehavior::FinishFlash)
+        .Method("EnableFlash", &BossBehavior::EnableFlash)
+        .Method("Die", &BossBehavior::Die)
+        .Method("DieTest", &BossBehavior::DieTest)
+        .Method("Hurt", &BossBehavior::Hurt);
+}
+
+void BossBehavior::OnStart() {
+    bodyRigidbodies.clear();
+    bodyColliders.clear();
+    for (auto* body : gameObject().GetComponentsInChildren<engine::RigidBody>()) bodyRigidbodies.emplace_back(body);
+    for (auto* collider : gameObject().GetComponentsInChildren<engine::Collider>()) bodyColliders.emplace_back(collider);
+    for (auto& body : bodyRigidbodies) body->SetKinematic(true);
+    for (auto& collider : bodyColliders) collider->SetEnabled(false);
+    // The main parts may be among the body parts: they are set after them, so they end up right.
+    if (mainCollider) mainCollider->SetEnabled(true);
+    if (mainRigidbody) mainRigidbody->SetKinematic(false);
+    canFlash = true;
+    totalLife = float(life);
+}
+
+void BossBehavior::Hurt(int amount) {
+    life -= amount;
+    if (healthBar) healthBar->SetFillAmount(totalLife > 0 ? float(life) / totalLife : 0.0f);
+    if (flashToggle && canFlash) Flash();
+    if (life <= 0) Die();
+}
+
+void BossBehavior::Flash() {
+    canFlash = false;
+    Invoke("FinishFlash", kFlashTime);
+    SetMeshMaterials(gameObject(), Essentials::GetMaterial(Materials::DEADGUY), MeshRenderers::SKINNED);
+}
+
+void BossBehavior::FinishFlash() {
+    Invoke("EnableFlash", kFlashTime);
+    SetMeshMaterials(gameObject(), Essentials::GetMaterial(Materials::REDGUY), MeshRenderers::SKINNED);
+}
+
+void BossBehavior::EnableFlash() { canFlash = true; }
+
+void BossBehavior::Die() {
+    if (isDead) return;
+    if (canvas) canvas->gameObject().SetActive(false);
+    if (controller) controller->RemoveBoss();
+    isDead = true;
+    if (animator) animator->SetEnabled(false);
+    for (auto& body : bodyRigidbodies)
+        if (body) body->SetKinematic(false);
+    for (auto& collider : bodyColliders)
+        if (collider) collider->SetEnabled(true);
+    if (mainCollider) mainCollider->SetEnabled(false);
+    if (mainRigidbody) mainRigidbody->SetKinematic(true);
+}
+
+void BossBehavior::DieTest() { Die(); }
+
+void BossBehavior::OnTriggerEnter(engine::Collider& other) {
+    if (isDead || !other.gameObject().CompareTag("Water")) return;
+    Die();
+    SpawnWaterSplash(waterSplash, gameObject(), other.gameObject());
+}
+
+TOPPLE_REGISTER_COMPONENT(BossBehavior)
+
+} // namespace game

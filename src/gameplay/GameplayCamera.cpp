@@ -1,0 +1,17 @@
+#include "src/gameplay/GameplayCamera.h"
+
+#include "engine/render/Camera.h"
+
+namespace game {
+
+engine::SceneObject* GameplayCamera::MainCameraObject() {
+    engine::Camera* camera = engine::Camera::Main();
+    return camera ? &camera->gameObject() : nullptr;
+}
+
+engine::Vec3 GameplayCamera::WorldToScreenPoint(const engine::SceneObject& camera, engine::Vec3 world) {
+    auto* cam = camera.GetComponent<engine::Camera>();
+    return cam ? cam->WorldToScreenPoint(world) : engine::Vec3(0);
+}
+
+} // namespace game

@@ -1,0 +1,102 @@
+// One small character of the player's crowd. While waiting ("GuyReady" layer) it walks towards the current
+// platform's attraction point; fired ("Guy" layer) it slides to the firing point, then flies flat at the
+// target platform's attraction point, steering every physics step. It passes gates, falls into water, and
+// on contact with an enemy, a boss, a wall or the lowest tower piece deals damage and dies ("GuyDead"
+// layer) by its collision reaction. It keeps the level flow's two guy lists up to date itself.
+// The guy's object carries its rigid body, colliders, Splatter, FlipbookStateManager and AnimationChecker.
+//   guy->Fire();      // LevelFlow::Holding, or a gate right after Born()
+//   guy->Unfire();    // LevelFlow::Proceed calls fired guys back
+//   GuyBehavior::ApplyConstraints(*body, GuyConstraints::READY);
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Template.h"
+#include "engine/physics/RigidBody.h"
+
+#include <memory>
+
+namespace game {
+
+class Splatter;
+class FlipbookStateManager;
+
+// How a guy dies.
+enum class CollisionReaction {
+    BOUNCE = 0,   // dead material, thrown back with a spin, removed 8 s later
+    DESTROY = 1,  // removed at once
+    SPLAT = 2,    // a stain, then removed at once or after a short pop
+};
+
+// The rigid-body constraint sets of guys.
+enum class GuyConstraints {
+    NONE,    // nothing frozen
+    FROZEN,  // position and rotation frozen on every axis
+    READY,   // vertical position and every rotation frozen; free in x and z
+};
+
+class GuyBehavior : public engine::Component {
+    TOPPLE_COMPONENT(GuyBehavior)
+public:
+    engine::Ref<engine::RigidBody> rigidbody;
+    float speed = 0;                                    // walking speed scale while waiting
+    bool isFired = false;                               // fired until called back; also set at death
+    float fireSpeed = 0;                                // flight speed (units/s); also paces the slide
+    CollisionReaction reaction = CollisionReaction::BOUNCE;
+    std::shared_ptr<engine::Template> waterSplash;      // spawned from the pool on falling into water
+    bool isInWater = false;
+    bool isDead = false;                                // died, or fell into water
+
+private:
+    bool isBorn = false;                                // born from a gate: already listed at its start
+    engine::Ref<Splatter> splatter;
+    bool hasStarted = false;                            // events before the start hook are ignored
+    engine::Ref<FlipbookStateManager> flipState;
+
+public:
+    bool canLerp = false;                               // a fired guy first slides to the firing point
+
+private:
+    bool hasReachedFirePoint = false;
+
+public:
+    float lerpTime = 0.1f;                              // slide duration; replaced at every firing
+
+private:
+    float currentLerpTime = 0;
+    engine::Vec3 lerpStartPoint{0};
+
+public:
+    bool deathFlash = false;                            // a SPLAT death pops and greys before removal
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnRemove() override;
+    void OnPhysicsStep() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnContactBegin(const engine::Contact& contact) override { CheckCollision(contact); }
+    void OnContactStay(const engine::Contact& contact) override { CheckCollision(contact); }
+
+    void Fire();
+    void Unfire();
+    void Born();
+    void Die();
+
+    bool IsBorn() const { return isBorn; }
+    bool HasReachedFirePoint() const { return hasReachedFirePoint; }
+
+    static void ApplyConstraints(engine::RigidBody& body, GuyConstraints set);
+
+    static void Describe(engine::TypeInfo<GuyBehavior>& t);
+
+private:
+    void BounceBack();
+    void CheckCollision(const engine::Contact& contact);
+    void SlideStep();
+    void FlyStep();
+    void WalkStep();
+    void SetLayer(const char* layerName);
+};
+
+} // namespace game
+
+TOPPLE_ENUM(game::CollisionReaction, BOUNCE, DESTROY, SPLAT)

@@ -1,0 +1,43 @@
+#include "src/gameplay/Splatter.h"
+
+#include "engine/core/Layers.h"
+#include "engine/core/Random.h"
+#include "engine/math/Rotation.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/services/ObjectPool.h"
+#include "src/presentation/ParticleManager.h"
+#include "src/util/MiscUtil.h"
+
+namespace game {
+
+void Splatter::Describe(engine::TypeInfo<Splatter>& t) {
+    t.Field("blueTemplate", &Splatter::blueTemplate)
+        .Field("redTemplate", &Splatter::redTemplate)
+        .Field("blueTemplates", &Splatter::blueTemplates)
+        .Field("redTemplates", &Splatter::redTemplates)
+        .Method("Splat", &Splatter::Splat)
+        .Method("SplatEnemy", &Splatter::SplatEnemy);
+}
+
+void Splatter::Splat() { SplatWith(blueTemplates, 0, transform().Position()); }
+
+void Splatter::SplatEnemy() { SplatWith(redTemplates, 1, transform().Position() - engine::Vec3(0, 0.3f, 0)); }
+
+void Splatter::SplatWith(const std::vector<std::shared_ptr<engine::Template>>& templates, int effectId,
+                         engine::Vec3 effectPosition) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(transform().Position(), {0, -1, 0}, kMaxDrop, engine::Layers::GetMask({"Ground"}),
+                                  hit))
+        return;
+    std::shared_ptr<engine::Template> stain = MiscUtil::ChooseRandomly(templates);
+    const float angle = engine::DefaultRandom().Range(0.0f, 360.0f);
+    // Lay the stain flat (its forward straight down), then spin it about the vertical.
+    const engine::Quat rotation = engine::AngleAxis(angle, {0, 1, 0}) * engine::AngleAxis(90, {1, 0, 0});
+    if (stain) engine::ObjectPool::Current().Spawn(stain, hit.point, rotation);
+    if (ParticleManager::Instance) ParticleManager::Instance->CallEffect(effectId, effectPosition);
+}
+
+TOPPLE_REGISTER_COMPONENT(Splatter)
+
+} // namespace game

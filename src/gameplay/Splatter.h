@@ -1,0 +1,37 @@
+// Puts a stain on the ground under a dying guy (blue) or enemy (red): a ray straight down, at most 20 long,
+// against the "Ground" layer; where it hits, a random stain template is spawned from the object pool, flat
+// and spun by a random angle, and the matching particle effect plays. No ground below: nothing at all.
+//   guy.AddComponent<Splatter>()->blueTemplates = {stainA, stainB};
+//   splatter->Splat();        // guys: effect 0 at the splatter
+//   splatter->SplatEnemy();   // enemies: effect 1, 0.3 below the splatter
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Template.h"
+
+#include <memory>
+#include <vector>
+
+namespace game {
+
+class Splatter : public engine::Component {
+    TOPPLE_COMPONENT(Splatter)
+public:
+    std::shared_ptr<engine::Template> blueTemplate;               // kept for content; not read
+    std::shared_ptr<engine::Template> redTemplate;                // kept for content; not read
+    std::vector<std::shared_ptr<engine::Template>> blueTemplates;  // stains of Splat()
+    std::vector<std::shared_ptr<engine::Template>> redTemplates;   // stains of SplatEnemy()
+
+    static constexpr float kMaxDrop = 20;
+
+    void Splat();
+    void SplatEnemy();
+
+    static void Describe(engine::TypeInfo<Splatter>& t);
+
+private:
+    void SplatWith(const std::vector<std::shared_ptr<engine::Template>>& templates, int effectId,
+                   engine::Vec3 effectPosition);
+};
+
+} // namespace game
