@@ -1,0 +1,966 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/BallJoint.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/ContactTracker.h"
+#include "engine/physics/detail/QueryGeometry.h"
+#include "engine/physics/detail/State.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+using namespace detail;
+
+namespace {
+
+// Below these speeds (m/s, rad/s) for Bullet's deactivation time a body falls asleep. Bullet's defaults are
+// meant for metre-sized props; the game's small, slow characters need lower ones.
+constexpr btScalar kSleepLinear = 0.05f;
+constexpr btScalar kSleepAngular = 0.05f;
+constexpr float kDefaultFriction = 0.6f;
+
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const ObjectTag& a = TagOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const ObjectTag& b = TagOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        // Two static colliders never interact; a body never meets its own trigger colliders.
+        if (!a.body && !b.body) return false;
+        return a.body != b.body;
+    }
+};
+
+struct AabbCollector : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*>* found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        found->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+struct RayCollector : btBroadphaseRayCallback {
+    std::vector<const btCollisionObject*>* found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        found->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+// Activates every body whose broadphase box meets a box: used when a static collider moves.
+struct WakeCollector : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (TagOf(o).kind == ObjectKind::Body) o->activate();
+        return true;
+    }
+};
+
+btTransform ObjectPose(const Transform& t) { return ToBt(t.Position(), t.Rotation()); }
+
+// The collider's shape frame in world space: the object's rotation at the scaled, rotated centre.
+btTransform ColliderPose(const Collider& c) {
+    const Transform& t = c.transform();
+    return ToBt(t.TransformPoint(c.center()), t.Rotation());
+}
+
+ShapePose ToPose(const btTransform& t) { return {ToVec3(t.getOrigin()), ToQuat(t.getRotation())}; }
+
+bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
+    return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius && a.halfLength == b.halfLength &&
+           a.axis == b.axis;
+}
+
+std::unique_ptr<btCollisionShape> BuildShape(const ShapeDesc& d) {
+    constexpr btScalar kMin = 1e-4f;
+    switch (d.kind) {
+    case ShapeKind::Box: {
+        btVector3 h(std::max(d.halfExtents.x, kMin), std::max(d.halfExtents.y, kMin), std::max(d.halfExtents.z, kMin));
+        auto box = std::make_unique<btBoxShape>(h);
+        // The margin lies inside the box; keep it small against thin boxes so the corners stay square enough.
+        box->setMargin(std::min<btScalar>(0.04f, h.minAxis() == 0 ? h.x() * 0.25f : h[h.minAxis()] * 0.25f));
+        return box;
+    }
+    case ShapeKind::Sphere: return std::make_unique<btSphereShape>(std::max<btScalar>(d.radius, kMin));
+    case ShapeKind::Capsule: {
+        btScalar r = std::max<btScalar>(d.radius, kMin);
+        btScalar h = 2 * d.halfLength;
+        if (d.axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+        if (d.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+        return std::make_unique<btCapsuleShape>(r, h);
+    }
+    }
+    return nullptr;
+}
+
+// The farthest a shape reaches from a point, for bounding how far a turning body's colliders sweep.
+float Reach(const ShapeDesc& d, const btVector3& centre) {
+    float extent = d.kind == ShapeKind::Box ? glm::length(d.halfExtents) : d.radius + d.halfLength;
+    return float(centre.length()) + extent;
+}
+
+// Per-second drag as a per-second velocity retention in Bullet's form, so a body with drag d slows like
+// v' = v / (1 + d·dt) every step.
+btScalar DampingFor(float drag, float dt) {
+    if (!(drag > 0) || !(dt > 0)) return 0;
+    double keep = std::pow(1.0 / (1.0 + double(drag) * dt), 1.0 / dt);
+    return btScalar(std::clamp(1.0 - keep, 0.0, 1.0));
+}
+
+} // namespace
+
+// ---- state ------------------------------------------------------------------------------------------
+
+struct PhysicsWorld::Impl {
+    explicit Impl(World& w)
+        : world(w), dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config), emptyShape(false, 0) {
+        dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+        // Bodies are pushed and pulled here; only moving objects need new bounds each step.
+        dynamics.setForceUpdateAllAabbs(false);
+        dynamics.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+        gravity = Physics::gravity;
+        dynamics.setGravity(ToBt(gravity));
+        settingsVersion = PhysicsSettings::Version();
+    }
+
+    World& world;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics;
+    PairFilter filter;
+    btCompoundShape emptyShape;
+
+    std::vector<RigidBody*> bodies;   // bodies with no body above them, in joining order
+    std::vector<RigidBody*> nested;   // bodies under another body's object, parents first
+    std::vector<Collider*> statics;   // standalone static colliders
+    std::vector<Joint*> joints;       // joined joints, built or waiting
+    std::vector<RigidBody*> pendingBodies;
+    std::vector<Collider*> pendingColliders;
+    std::vector<RigidBody*> dirtyBodies;
+    std::vector<const btCollisionObject*> found;  // query scratch
+    bool anyPending = false;
+    bool jointsPending = false;
+
+    Vec3 gravity;
+    uint32_t settingsVersion;
+    float stepDt = 0;
+    float sweep = 0;  // how far any body moved in the last step: broadphase bounds lag by up to this
+    uint64_t steps = 0;
+    ContactTracker contacts;
+
+    static BodyState& S(RigidBody& b) { return *b.state_; }
+    static ColliderState& S(Collider& c) { return *c.state_; }
+    static JointState& S(Joint& j) { return *j.state_; }
+
+    // ---- filtering ----
+    static int GroupOf(int layer) { return int(1u << layer); }
+    static int MaskOf(int layer) { return int(PhysicsSettings::CollisionMask(layer)); }
+
+    void Refilter(btCollisionObject& o, int group, int mask) {
+        btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+        if (!proxy) return;
+        if (proxy->m_collisionFilterGroup == group && proxy->m_collisionFilterMask == mask) return;
+        proxy->m_collisionFilterGroup = group;
+        proxy->m_collisionFilterMask = mask;
+        // A new proxy drops pairs that are now filtered out and finds the ones now let in.
+        dynamics.refreshBroadphaseProxy(&o);
+    }
+
+    void RefilterBody(RigidBody& b) {
+        BodyState& s = S(b);
+        s.layer = b.gameObject().layer();
+        bool empty = s.solids.empty();
+        Refilter(*s.rb, empty ? 0 : GroupOf(s.layer), empty ? 0 : MaskOf(s.layer));
+    }
+
+    void RefilterStandalone(Collider& c) {
+        ColliderState& s = S(c);
+        s.layer = c.gameObject().layer();
+        Refilter(*s.object, GroupOf(s.layer), MaskOf(s.layer));
+    }
+
+    // ---- lists ----
+    template <class T>
+    static void Erase(std::vector<T*>& list, T* item) {
+        auto it = std::find(list.begin(), list.end(), item);
+        if (it != list.end()) list.erase(it);
+    }
+
+    void MarkPending(Collider& c) {
+        ColliderState& s = S(c);
+        if (s.pending) return;
+        s.pending = true;
+        pendingColliders.push_back(&c);
+        anyPending = true;
+    }
+
+    void MarkDirty(RigidBody& b) {
+        BodyState& s = S(b);
+        if (s.shapeDirty) return;
+        s.shapeDirty = true;
+        dirtyBodies.push_back(&b);
+        anyPending = true;
+    }
+
+    // ---- bodies ----
+    void ApplyDamping(RigidBody& b) {
+        S(b).rb->setDamping(DampingFor(b.drag_, stepDt), DampingFor(b.angularDrag_, stepDt));
+    }
+
+    void ApplyGravity(RigidBody& b) {
+        btRigidBody& rb = *S(b).rb;
+        if (b.useGravity_) {
+            rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            rb.setGravity(ToBt(gravity));
+        } else {
+            rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            rb.setGravity(btVector3(0, 0, 0));
+        }
+    }
+
+    void ApplyMass(RigidBody& b) {
+        BodyState& s = S(b);
+        btRigidBody& rb = *s.rb;
+        if (b.isKinematic_) {
+            rb.setMassProps(0, btVector3(0, 0, 0));
+        } else {
+            btVector3 inertia(0, 0, 0);
+            if (s.solids.empty()) {
+                // No solid shape: inertia of a half-metre ball, so torques still turn it.
+                btScalar i = 0.1f * b.mass_;
+                inertia.setValue(i, i, i);
+            } else {
+                rb.getCollisionShape()->calculateLocalInertia(b.mass_, inertia);
+            }
+            rb.setMassProps(b.mass_, inertia);
+        }
+        rb.updateInertiaTensor();
+        // setMassProps rescales gravity by the new mass; the flags decide whether it applies.
+        ApplyGravity(b);
+    }
+
+    void ApplySettings(RigidBody& b) {
+        BodyState& s = S(b);
+        btRigidBody& rb = *s.rb;
+        int flags = rb.getCollisionFlags();
+        if (b.isKinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        else flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+        rb.setCollisionFlags(flags);
+        ApplyMass(b);
+        btVector3 linear(b.freezePosition_[0] ? 0 : 1, b.freezePosition_[1] ? 0 : 1, b.freezePosition_[2] ? 0 : 1);
+        btVector3 angular(b.freezeRotation_[0] ? 0 : 1, b.freezeRotation_[1] ? 0 : 1, b.freezeRotation_[2] ? 0 : 1);
+        rb.setLinearFactor(linear);
+        rb.setAngularFactor(angular);
+        // A frozen axis has no velocity either.
+        rb.setLinearVelocity(rb.getLinearVelocity() * linear);
+        rb.setAngularVelocity(rb.getAngularVelocity() * angular);
+        ApplyDamping(b);
+        rb.setSleepingThresholds(kSleepLinear, kSleepAngular);
+        if (b.isKinematic_) {
+            rb.forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
+            rb.activate(true);
+        }
+    }
+
+    static int DepthOf(const SceneObject& o) {
+        int depth = 0;
+        for (const SceneObject* p = o.Parent(); p; p = p->Parent()) ++depth;
+        return depth;
+    }
+
+    static bool HasBodyAbove(const SceneObject& o) {
+        for (const SceneObject* p = o.Parent(); p; p = p->Parent())
+            if (p->GetComponent<RigidBody>()) return true;
+        return false;
+    }
+
+    void PlaceBody(RigidBody& b) {
+        BodyState& s = S(b);
+        s.tag = {ObjectKind::Body, &b, &s, nullptr};
+        btRigidBody::btRigidBodyConstructionInfo info(b.mass_, nullptr, &emptyShape, btVector3(0, 0, 0));
+        info.m_friction = kDefaultFriction;
+        s.rb = std::make_unique<btRigidBody>(info);
+        s.rb->setUserPointer(&s.tag);
+        s.offset.setIdentity();
+        s.offsetIsIdentity = true;
+        btTransform pose = ObjectPose(b.transform());
+        s.rb->setWorldTransform(pose);
+        s.rb->setInterpolationWorldTransform(pose);
+        s.version = b.transform().Version();
+        s.scale = b.transform().LossyScale();
+        s.layer = b.gameObject().layer();
+        s.awake = true;
+        dynamics.addRigidBody(s.rb.get(), 0, 0);
+        ApplySettings(b);
+        s.placed = true;
+        if (HasBodyAbove(b.gameObject())) {
+            s.depth = DepthOf(b.gameObject());
+            auto at = std::upper_bound(nested.begin(), nested.end(), s.depth,
+                                       [](int d, RigidBody* other) { return d < S(*other).depth; });
+            nested.insert(at, &b);
+        } else {
+            s.depth = 0;
+            s.listIndex = int(bodies.size());
+            bodies.push_back(&b);
+        }
+        // Colliders below now belong to this body (or still to a nearer one; they sort that out when placed).
+        for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>())
+            if (S(*c).joined) MarkPending(*c);
+        MarkDirty(b);
+        jointsPending = true;
+    }
+
+    void RemoveBody(RigidBody& b) {
+        BodyState& s = S(b);
+        while (!s.joints.empty()) DropConstraint(*s.joints.back());
+        dynamics.removeRigidBody(s.rb.get());
+        // Its colliders stay behind as static ones (or join a body further up) at the next flush.
+        for (Collider* c : s.solids) {
+            S(*c).placed = false;
+            S(*c).owner = nullptr;
+            MarkPending(*c);
+        }
+        for (Collider* c : s.triggers) {
+            ColliderState& cs = S(*c);
+            dynamics.removeCollisionObject(cs.object.get());
+            cs.object.reset();
+            cs.placed = false;
+            cs.owner = nullptr;
+            MarkPending(*c);
+        }
+        s.solids.clear();
+        s.triggers.clear();
+        s.rb.reset();
+        s.compound.reset();
+        s.placed = false;
+        if (s.shapeDirty) {
+            s.shapeDirty = false;
+            Erase(dirtyBodies, &b);
+        }
+        if (s.depth > 0) {
+            Erase(nested, &b);
+        } else {
+            RigidBody* last = bodies.back();
+            bodies[size_t(s.listIndex)] = last;
+            S(*last).listIndex = s.listIndex;
+            bodies.pop_back();
+            s.listIndex = -1;
+        }
+    }
+
+    void UpdateTriggers(BodyState& s) {
+        const btTransform& pose = s.rb->getWorldTransform();
+        for (Collider* c : s.triggers) {
+            ColliderState& cs = S(*c);
+            cs.object->setWorldTransform(pose * cs.inBody);
+        }
+    }
+
+    void RebuildShape(RigidBody& b) {
+        BodyState& s = S(b);
+        s.shapeDirty = false;
+        std::sort(s.solids.begin(), s.solids.end(), [](Collider* x, Collider* y) { return x->id() < y->id(); });
+        const btTransform objectPose = ObjectPose(b.transform());
+        const btTransform toObject = objectPose.inverse();
+        std::unique_ptr<btCompoundShape> compound;
+        btCollisionShape* shape = &emptyShape;
+        s.offset.setIdentity();
+        float reach = 0;
+        if (s.solids.size() == 1) {
+            // One collider: the body frame is the collider's own, so Bullet sees the plain shape.
+            ColliderState& cs = S(*s.solids[0]);
+            s.offset = toObject * ColliderPose(*s.solids[0]);
+            cs.inBody.setIdentity();
+            shape = cs.btShape.get();
+            reach = Reach(cs.shape, btVector3(0, 0, 0));
+        } else if (s.solids.size() > 1) {
+            // Several: a compound about the mean of the collider centres.
+            btVector3 mean(0, 0, 0);
+            std::vector<btTransform> local;
+            local.reserve(s.solids.size());
+            for (Collider* c : s.solids) {
+                local.push_back(toObject * ColliderPose(*c));
+                mean += local.back().getOrigin();
+            }
+            mean /= btScalar(s.solids.size());
+            s.offset.setOrigin(mean);
+            compound = std::make_unique<btCompoundShape>(s.solids.size() > 8, int(s.solids.size()));
+            for (size_t i = 0; i < s.solids.size(); ++i) {
+                ColliderState& cs = S(*s.solids[i]);
+                local[i].setOrigin(local[i].getOrigin() - mean);
+                cs.inBody = local[i];
+                compound->addChildShape(local[i], cs.btShape.get());
+                reach = std::max(reach, Reach(cs.shape, local[i].getOrigin()));
+            }
+            shape = compound.get();
+        }
+        s.offsetIsIdentity = s.offset == btTransform::getIdentity();
+        s.rb->setCollisionShape(shape);
+        s.compound = std::move(compound);
+        const btTransform pose = objectPose * s.offset;
+        s.rb->setWorldTransform(pose);
+        s.rb->setInterpolationWorldTransform(pose);
+        s.version = b.transform().Version();
+        s.scale = b.transform().LossyScale();
+        ApplyMass(b);
+        Collider* first = s.solids.empty() ? nullptr : s.solids[0];
+        s.rb->setFriction(first ? std::max(0.0f, first->friction()) : kDefaultFriction);
+        s.rb->setRestitution(first ? std::clamp(first->bounciness(), 0.0f, 1.0f) : 0);
+        for (Collider* c : s.triggers) {
+            ColliderState& cs = S(*c);
+            cs.inBody = pose.inverse() * ColliderPose(*c);
+            reach = std::max(reach, Reach(cs.shape, cs.inBody.getOrigin()));
+        }
+        s.reach = reach;
+        UpdateTriggers(s);
+        // New bounds and pairs for the new shape, then the filter for its layer.
+        s.layer = b.gameObject().layer();
+        btBroadphaseProxy* proxy = s.rb->getBroadphaseHandle();
+        bool empty = s.solids.empty();
+        proxy->m_collisionFilterGroup = empty ? 0 : GroupOf(s.layer);
+        proxy->m_collisionFilterMask = empty ? 0 : MaskOf(s.layer);
+        dynamics.refreshBroadphaseProxy(s.rb.get());
+        // Joint frames live in the body frame, which may have moved.
+        while (!s.joints.empty()) DropConstraint(*s.joints.back());
+        if (!b.isKinematic_) s.rb->activate(true);
+    }
+
+    // ---- colliders ----
+    RigidBody* OwnerOf(Collider& c) {
+        for (SceneObject* o = &c.gameObject(); o; o = o->Parent())
+            for (const auto& comp : o->Components()) {
+                if (comp->IsDestroyed()) continue;
+                if (auto* b = dynamic_cast<RigidBody*>(comp.get()); b && S(*b).placed) return b;
+            }
+        return nullptr;
+    }
+
+    void Unplace(Collider& c) {
+        ColliderState& s = S(c);
+        if (!s.placed) return;
+        s.placed = false;
+        if (RigidBody* owner = s.owner) {
+            BodyState& bs = S(*owner);
+            s.owner = nullptr;
+            if (c.isTrigger() && s.object) {
+                dynamics.removeCollisionObject(s.object.get());
+                Erase(bs.triggers, &c);
+            } else {
+                Erase(bs.solids, &c);
+                // At once: the body must not keep using this collider's shape.
+                const bool wasDirty = bs.shapeDirty;
+                RebuildShape(*owner);
+                if (wasDirty) Erase(dirtyBodies, owner);
+            }
+        } else {
+            dynamics.removeCollisionObject(s.object.get());
+            Collider* last = statics.back();
+            statics[size_t(s.listIndex)] = last;
+            S(*last).listIndex = s.listIndex;
+            statics.pop_back();
+            s.listIndex = -1;
+        }
+        s.object.reset();
+    }
+
+    void Place(Collider& c, RigidBody* owner) {
+        ColliderState& s = S(c);
+        s.shape = c.Shape(c.transform().LossyScale());
+        s.btShape = BuildShape(s.shape);
+        s.owner = owner;
+        s.placed = true;
+        const btTransform pose = ColliderPose(c);
+        if (owner && !c.isTrigger()) {
+            S(*owner).solids.push_back(&c);
+            MarkDirty(*owner);
+            return;
+        }
+        s.object = std::make_unique<btCollisionObject>();
+        s.object->setCollisionShape(s.btShape.get());
+        s.object->setWorldTransform(pose);
+        s.object->setInterpolationWorldTransform(pose);
+        s.object->setFriction(std::max(0.0f, c.friction()));
+        s.object->setRestitution(std::clamp(c.bounciness(), 0.0f, 1.0f));
+        s.object->setUserPointer(&s.tag);
+        int flags = c.isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+        s.layer = c.gameObject().layer();
+        if (owner) {
+            // A trigger of a body: its own object, moved along with the body after every step.
+            BodyState& bs = S(*owner);
+            s.tag = {ObjectKind::Trigger, owner, &bs, &c};
+            s.object->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            s.object->forceActivationState(DISABLE_DEACTIVATION);
+            s.inBody = bs.rb->getWorldTransform().inverse() * pose;
+            bs.triggers.push_back(&c);
+            bs.reach = std::max(bs.reach, Reach(s.shape, s.inBody.getOrigin()));
+        } else {
+            s.tag = {ObjectKind::Static, nullptr, nullptr, &c};
+            s.object->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+            // Static objects sleep: Bullet then skips them unless something awake comes near.
+            s.object->forceActivationState(ISLAND_SLEEPING);
+            s.version = c.transform().Version();
+            s.listIndex = int(statics.size());
+            statics.push_back(&c);
+        }
+        dynamics.addCollisionObject(s.object.get(), GroupOf(s.layer), MaskOf(s.layer));
+    }
+
+    // Places a collider that was marked pending, or leaves it where it is when nothing changed.
+    void Settle(Collider& c, bool rebuild) {
+        ColliderState& s = S(c);
+        if (!s.joined || c.IsDestroyed()) return;
+        RigidBody* owner = OwnerOf(c);
+        if (s.placed && owner == s.owner && !rebuild) return;
+        Unplace(c);
+        Place(c, owner);
+    }
+
+    void MoveStatic(Collider& c) {
+        ColliderState& s = S(c);
+        const Transform& t = c.transform();
+        s.version = t.Version();
+        // Moved under a body, or rescaled: place it again.
+        if (OwnerOf(c) || !SameShape(c.Shape(t.LossyScale()), s.shape)) {
+            s.rebuildShape = true;
+            MarkPending(c);
+            return;
+        }
+        btVector3 oldMin, oldMax;
+        broadphase.getAabb(s.object->getBroadphaseHandle(), oldMin, oldMax);
+        s.object->setWorldTransform(ColliderPose(c));
+        dynamics.updateSingleAabb(s.object.get());
+        btVector3 newMin, newMax;
+        broadphase.getAabb(s.object->getBroadphaseHandle(), newMin, newMax);
+        oldMin.setMin(newMin);
+        oldMax.setMax(newMax);
+        // Bodies resting on or against it must notice it has gone.
+        WakeCollector wake;
+        broadphase.aabbTest(oldMin, oldMax, wake);
+    }
+
+    // ---- joints ----
+    void DropConstraint(Joint& j) {
+        JointState& js = S(j);
+        if (!js.constraint) return;
+        dynamics.removeConstraint(js.constraint.get());
+        if (js.bodyA) Erase(S(*js.bodyA).joints, &j);
+        if (js.bodyB) Erase(S(*js.bodyB).joints, &j);
+        js.constraint.reset();
+        js.bodyA = js.bodyB = nullptr;
+        if (js.joined) {
+            jointsPending = true;
+            anyPending = true;
+        }
+    }
+
+    void TryBuild(Joint& j) {
+        JointState& js = S(j);
+        if (!js.joined || js.constraint || j.IsDestroyed()) return;
+        RigidBody* a = j.GetComponent<RigidBody>();
+        if (!a) {
+            if (!js.warned)
+                Log::Error(j.Type().Name() + " on \"" + j.gameObject().Path() +
+                           "\" needs a RigidBody on the same object; add one (the joint does nothing until then)");
+            js.warned = true;
+            return;
+        }
+        RigidBody* b = j.connectedBody();
+        if (b == a) {
+            if (!js.warned)
+                Log::Error(j.Type().Name() + " on \"" + j.gameObject().Path() +
+                           "\" is connected to its own body; connect it to another body or to none");
+            js.warned = true;
+            return;
+        }
+        if (!S(*a).placed || (b && !S(*b).placed)) return;  // waits for its bodies
+        if (!js.framesKnown || js.worldAnchor != (b == nullptr)) {
+            const Transform& ta = a->transform();
+            Vec3 axis = ta.TransformDirection(j.axis());
+            if (!(glm::dot(axis, axis) > 1e-12f)) {
+                Log::Error(j.Type().Name() + " on \"" + j.gameObject().Path() + "\" has a zero axis; using the local x axis");
+                axis = ta.TransformDirection({1, 0, 0});
+            }
+            btVector3 n = ToBt(glm::normalize(axis)), p, q;
+            btPlaneSpace1(n, p, q);
+            btMatrix3x3 basis;
+            // Ball joints twist about their frame's x axis, hinges turn about z.
+            if (j.Kind() == JointKind::Ball) basis.setValue(n.x(), p.x(), q.x(), n.y(), p.y(), q.y(), n.z(), p.z(), q.z());
+            else basis.setValue(p.x(), q.x(), n.x(), p.y(), q.y(), n.y(), p.z(), q.z(), n.z());
+            btTransform frame(basis, ToBt(ta.TransformPoint(j.anchor())));
+            js.frameInA = ObjectPose(ta).inverse() * frame;
+            js.frameInB = b ? ObjectPose(b->transform()).inverse() * frame : frame;
+            js.worldAnchor = b == nullptr;
+            js.framesKnown = true;
+        }
+        BodyState& sa = S(*a);
+        btTransform fa = sa.offset.inverse() * js.frameInA;
+        btRigidBody& rbB = b ? *S(*b).rb : btTypedConstraint::getFixedBody();
+        btTransform fb = b ? S(*b).offset.inverse() * js.frameInB : js.frameInB;
+        if (j.Kind() == JointKind::Ball) {
+            auto& ball = static_cast<BallJoint&>(j);
+            auto c = std::make_unique<btConeTwistConstraint>(*sa.rb, rbB, fa, fb);
+            float swing = glm::radians(std::clamp(ball.swingLimit(), 0.0f, 180.0f));
+            float twist = glm::radians(std::clamp(ball.twistLimit(), 0.0f, 180.0f));
+            c->setLimit(swing, swing, twist);
+            js.constraint = std::move(c);
+        } else {
+            auto& hinge = static_cast<HingeJoint&>(j);
+            auto c = std::make_unique<btHingeConstraint>(*sa.rb, rbB, fa, fb, false);
+            if (hinge.useLimits()) c->setLimit(glm::radians(hinge.minAngle()), glm::radians(hinge.maxAngle()));
+            js.constraint = std::move(c);
+        }
+        dynamics.addConstraint(js.constraint.get(), !j.enableCollision());
+        js.bodyA = a;
+        js.bodyB = b;
+        sa.joints.push_back(&j);
+        if (b) S(*b).joints.push_back(&j);
+        if (!a->isKinematic_) sa.rb->activate(true);
+        if (b && !b->isKinematic_) S(*b).rb->activate(true);
+    }
+
+    // ---- flush ----
+    void Flush() {
+        if (!anyPending) return;
+        anyPending = false;
+        for (size_t i = 0; i < pendingBodies.size(); ++i) {
+            RigidBody& b = *pendingBodies[i];
+            BodyState& s = S(b);
+            s.pending = false;
+            if (s.joined && !s.placed && !b.IsDestroyed()) PlaceBody(b);
+        }
+        pendingBodies.clear();
+        for (size_t i = 0; i < pendingColliders.size(); ++i) {
+            Collider& c = *pendingColliders[i];
+            ColliderState& s = S(c);
+            s.pending = false;
+            bool rebuild = s.rebuildShape;
+            s.rebuildShape = false;
+            Settle(c, rebuild);
+        }
+        pendingColliders.clear();
+        for (size_t i = 0; i < dirtyBodies.size(); ++i) {
+            RigidBody& b = *dirtyBodies[i];
+            if (S(b).placed && S(b).shapeDirty) RebuildShape(b);
+        }
+        dirtyBodies.clear();
+        if (jointsPending) {
+            jointsPending = false;
+            for (Joint* j : joints) TryBuild(*j);
+        }
+    }
+
+    // ---- the step ----
+    void Push() {
+        auto pushBody = [&](RigidBody* b) {
+            BodyState& s = S(*b);
+            const Transform& t = b->transform();
+            if (t.Version() != s.version) {
+                s.version = t.Version();
+                if (t.LossyScale() != s.scale) {
+                    // Rescaled: every shape is rebuilt at the flush below, which also places the body.
+                    for (Collider* c : s.solids) { S(*c).rebuildShape = true; MarkPending(*c); }
+                    for (Collider* c : s.triggers) { S(*c).rebuildShape = true; MarkPending(*c); }
+                    MarkDirty(*b);
+                } else {
+                    // Moved by the game: a teleport for a dynamic body, the next target for a kinematic one (Bullet
+                    // derives its velocity from the move).
+                    btTransform pose = ObjectPose(t);
+                    if (!s.offsetIsIdentity) pose = pose * s.offset;
+                    s.rb->setWorldTransform(pose);
+                    if (!b->isKinematic_) {
+                        s.rb->setInterpolationWorldTransform(pose);
+                        s.rb->activate();
+                    }
+                    UpdateTriggers(s);
+                }
+            }
+            s.velocityBefore = s.rb->getLinearVelocity();
+            if (b->gameObject().layer() != s.layer) RefilterBody(*b);
+            for (Collider* c : s.triggers)
+                if (c->gameObject().layer() != S(*c).layer) RefilterStandalone(*c);
+        };
+        for (RigidBody* b : bodies) pushBody(b);
+        for (RigidBody* b : nested) pushBody(b);
+        for (size_t i = 0; i < statics.size(); ++i) {
+            Collider& c = *statics[i];
+            ColliderState& s = S(c);
+            if (c.transform().Version() != s.version) MoveStatic(c);
+            if (s.placed && !s.owner && c.gameObject().layer() != s.layer) RefilterStandalone(c);
+        }
+    }
+
+    void Pull(float dt) {
+        float sweepMax = 0;
+        auto pullBody = [&](RigidBody* b) {
+            BodyState& s = S(*b);
+            if (b->isKinematic_) return;
+            btRigidBody& rb = *s.rb;
+            const bool active = rb.isActive();
+            if (!active && !s.awake) return;
+            s.awake = active;
+            btTransform pose = rb.getWorldTransform();
+            if (!s.offsetIsIdentity) pose = pose * s.offset.inverse();
+            Transform& t = b->transform();
+            t.SetPositionAndRotation(ToVec3(pose.getOrigin()), ToQuat(pose.getRotation()));
+            s.version = t.Version();
+            if (!s.triggers.empty()) UpdateTriggers(s);
+            float moved = float(rb.getLinearVelocity().length() + rb.getAngularVelocity().length() * s.reach) * dt;
+            sweepMax = std::max(sweepMax, moved);
+        };
+        for (RigidBody* b : bodies) pullBody(b);
+        for (RigidBody* b : nested) pullBody(b);
+        sweep = sweepMax;
+    }
+
+    void Refresh() {
+        if (Physics::gravity != gravity) {
+            gravity = Physics::gravity;
+            dynamics.setGravity(ToBt(gravity));
+            for (RigidBody* b : bodies) ApplyGravity(*b);
+            for (RigidBody* b : nested) ApplyGravity(*b);
+        }
+        if (PhysicsSettings::Version() != settingsVersion) {
+            settingsVersion = PhysicsSettings::Version();
+            for (auto* list : {&bodies, &nested})
+                for (RigidBody* b : *list) {
+                    S(*b).layer = -1;  // refiltered by the push
+                }
+            for (Collider* c : statics) S(*c).layer = -1;
+            for (auto* list : {&bodies, &nested})
+                for (RigidBody* b : *list)
+                    for (Collider* c : S(*b).triggers) S(*c).layer = -1;
+        }
+    }
+
+    // ---- queries ----
+    // Broadphase bounds are computed before each step's integration, so they trail moving bodies by up to
+    // `sweep`; candidate searches widen by that much and the exact tests decide.
+    void ForEachCandidateCollider(const std::vector<const btCollisionObject*>& objects, uint32_t layerMask,
+                                  QueryTriggers triggers, const auto& test) {
+        for (const btCollisionObject* o : objects) {
+            const ObjectTag& tag = TagOf(o);
+            auto consider = [&](Collider* c, const btTransform& pose) {
+                if (!(layerMask & (1u << c->gameObject().layer()))) return;
+                if (triggers == QueryTriggers::Ignore && c->isTrigger()) return;
+                test(*c, ToPose(pose));
+            };
+            if (tag.kind == ObjectKind::Body) {
+                const btTransform& bodyPose = o->getWorldTransform();
+                for (Collider* c : tag.bodyState->solids) consider(c, bodyPose * S(*c).inBody);
+            } else {
+                consider(tag.collider, o->getWorldTransform());
+            }
+        }
+    }
+};
+
+// ---- the system ---------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Normally empty by now (objects go before systems); release whatever is left so components never reach
+    // back into a world that is gone.
+    Impl& w = *impl_;
+    for (Joint* j : std::vector<Joint*>(w.joints)) Leave(*j);
+    for (RigidBody* b : std::vector<RigidBody*>(w.bodies)) Leave(*b);
+    for (RigidBody* b : std::vector<RigidBody*>(w.nested)) Leave(*b);
+    for (RigidBody* b : std::vector<RigidBody*>(w.pendingBodies)) Leave(*b);
+    for (Collider* c : std::vector<Collider*>(w.statics)) Leave(*c);
+    for (Collider* c : std::vector<Collider*>(w.pendingColliders)) Leave(*c);
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    World* w = World::Current();
+    return w ? w->FindSystem<PhysicsWorld>() : nullptr;
+}
+
+void PhysicsWorld::Flush() { impl_->Flush(); }
+
+void PhysicsWorld::PhysicsSimulate(float fixedDt) {
+    Impl& w = *impl_;
+    if (!(fixedDt > 0)) return;
+    if (fixedDt != w.stepDt) {
+        w.stepDt = fixedDt;
+        for (RigidBody* b : w.bodies) w.ApplyDamping(*b);
+        for (RigidBody* b : w.nested) w.ApplyDamping(*b);
+    }
+    w.Refresh();
+    w.Flush();
+    w.Push();
+    w.Flush();  // rescaled bodies and colliders
+    // One substep of exactly the fixed step: with maxSubSteps 0 Bullet steps once by the given time.
+    w.dynamics.stepSimulation(fixedDt, 0);
+    ++w.steps;
+    w.Pull(fixedDt);
+    w.contacts.Collect(w.dispatcher);
+}
+
+void PhysicsWorld::PhysicsEvents() { impl_->contacts.Deliver(); }
+
+PhysicsWorld::Stats PhysicsWorld::GetStats() const {
+    const Impl& w = *impl_;
+    Stats s;
+    s.bodies = w.bodies.size() + w.nested.size();
+    s.staticColliders = w.statics.size();
+    for (Joint* j : w.joints)
+        if (Impl::S(*j).constraint) ++s.joints;
+    s.touchingPairs = w.contacts.TouchingPairs();
+    s.steps = w.steps;
+    return s;
+}
+
+// ---- queries ------------------------------------------------------------------------------------------
+
+void PhysicsWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, QueryTriggers triggers,
+                                 std::vector<Collider*>& out) {
+    Impl& w = *impl_;
+    out.clear();
+    w.Flush();
+    w.found.clear();
+    AabbCollector collect;
+    collect.found = &w.found;
+    btVector3 reach(radius + w.sweep + 1e-4f, radius + w.sweep + 1e-4f, radius + w.sweep + 1e-4f);
+    w.broadphase.aabbTest(ToBt(centre) - reach, ToBt(centre) + reach, collect);
+    w.ForEachCandidateCollider(w.found, layerMask, triggers, [&](Collider& c, const ShapePose& pose) {
+        if (SphereTouches(Impl::S(c).shape, pose, centre, radius)) out.push_back(&c);
+    });
+    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->id() < b->id(); });
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, QueryTriggers triggers,
+                           RaycastHit& hit) {
+    Impl& w = *impl_;
+    w.Flush();
+    // Broadphase rays need an end; beyond this nothing of a level lies.
+    constexpr float kFar = 1e5f;
+    float length = std::min(maxDistance, kFar);
+    btVector3 from = ToBt(origin);
+    btVector3 dir = ToBt(direction);
+    w.found.clear();
+    RayCollector collect;
+    collect.found = &w.found;
+    for (int i = 0; i < 3; ++i) {
+        collect.m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+        collect.m_signs[i] = collect.m_rayDirectionInverse[i] < 0;
+    }
+    collect.m_lambda_max = length;
+    btVector3 widen(w.sweep + 1e-4f, w.sweep + 1e-4f, w.sweep + 1e-4f);
+    w.broadphase.rayTest(from, from + dir * length, collect, -widen, widen);
+    bool any = false;
+    float best = 0;
+    w.ForEachCandidateCollider(w.found, layerMask, triggers, [&](Collider& c, const ShapePose& pose) {
+        float d;
+        Vec3 n;
+        if (!RayEnters(Impl::S(c).shape, pose, origin, direction, maxDistance, d, n)) return;
+        if (any && (d > best || (d == best && c.id() > hit.collider->id()))) return;
+        any = true;
+        best = d;
+        hit.point = origin + direction * d;
+        hit.normal = n;
+        hit.distance = d;
+        hit.collider = &c;
+        hit.rigidbody = Impl::S(c).owner;
+    });
+    return any;
+}
+
+// ---- membership ---------------------------------------------------------------------------------------
+
+void PhysicsWorld::Join(Collider& c) {
+    ColliderState& s = Impl::S(c);
+    s.world = this;
+    s.joined = true;
+    impl_->MarkPending(c);
+}
+
+void PhysicsWorld::Leave(Collider& c) {
+    Impl& w = *impl_;
+    ColliderState& s = Impl::S(c);
+    if (s.pending) {
+        Impl::Erase(w.pendingColliders, &c);
+        s.pending = false;
+    }
+    s.rebuildShape = false;
+    w.Unplace(c);
+    s.joined = false;
+    s.world = nullptr;
+}
+
+void PhysicsWorld::ShapeChanged(Collider& c) {
+    ColliderState& s = Impl::S(c);
+    if (!s.joined) return;
+    s.rebuildShape = true;
+    impl_->MarkPending(c);
+}
+
+void PhysicsWorld::Join(RigidBody& b) {
+    Impl& w = *impl_;
+    BodyState& s = Impl::S(b);
+    s.world = this;
+    s.joined = true;
+    if (s.placed || s.pending) return;
+    s.pending = true;
+    w.pendingBodies.push_back(&b);
+    w.anyPending = true;
+}
+
+void PhysicsWorld::Leave(RigidBody& b) {
+    Impl& w = *impl_;
+    BodyState& s = Impl::S(b);
+    if (s.pending) {
+        Impl::Erase(w.pendingBodies, &b);
+        s.pending = false;
+    }
+    if (s.placed) w.RemoveBody(b);
+    s.joined = false;
+    s.world = nullptr;
+}
+
+void PhysicsWorld::SettingsChanged(RigidBody& b) {
+    BodyState& s = Impl::S(b);
+    if (s.placed) impl_->ApplySettings(b);
+}
+
+void PhysicsWorld::Join(Joint& j) {
+    Impl& w = *impl_;
+    JointState& s = Impl::S(j);
+    s.world = this;
+    if (s.joined) return;
+    s.joined = true;
+    w.joints.push_back(&j);
+    w.jointsPending = true;
+    w.anyPending = true;
+}
+
+void PhysicsWorld::Leave(Joint& j) {
+    Impl& w = *impl_;
+    JointState& s = Impl::S(j);
+    if (!s.joined) return;
+    s.joined = false;
+    w.DropConstraint(j);
+    Impl::Erase(w.joints, &j);
+    s.world = nullptr;
+}
+
+void PhysicsWorld::SettingsChanged(Joint& j) {
+    Impl& w = *impl_;
+    JointState& s = Impl::S(j);
+    if (!s.joined) return;
+    w.DropConstraint(j);
+    w.jointsPending = true;
+    w.anyPending = true;
+}
+
+} // namespace engine

@@ -1,0 +1,158 @@
+#include "engine/physics/detail/ContactTracker.h"
+
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletMath.h"
+
+#include <algorithm>
+
+namespace engine::detail {
+namespace {
+
+// A pair starts touching at this separation or closer; Bullet keeps its points up to the breaking threshold,
+// so a touching pair lasts until the shapes part by more than that.
+constexpr float kTouchDistance = 0.005f;
+
+Collider* ColliderAt(const ObjectTag& tag, int childIndex) {
+    if (tag.kind != ObjectKind::Body) return tag.collider;
+    const auto& solids = tag.bodyState->solids;
+    if (solids.size() == 1) return solids[0];
+    if (childIndex < 0 || size_t(childIndex) >= solids.size()) return nullptr;
+    return solids[size_t(childIndex)];
+}
+
+// The velocity the body came in with, not the one the solver left it: contacts report how hard things met.
+// A kinematic body's velocity is known only once the step has derived it from its move.
+Vec3 VelocityOf(const ObjectTag& tag) {
+    const BodyState* s = tag.bodyState;
+    if (!s || !s->rb) return Vec3(0);
+    return ToVec3(s->rb->isKinematicObject() ? s->rb->getLinearVelocity() : s->velocityBefore);
+}
+
+} // namespace
+
+void ContactTracker::Clear() {
+    pairs_.clear();
+    points_.clear();
+    order_.clear();
+    active_.clear();
+}
+
+void ContactTracker::AddManifoldPairs(const btPersistentManifold& m) {
+    const int n = m.getNumContacts();
+    const ObjectTag& a = TagOf(m.getBody0());
+    const ObjectTag& b = TagOf(m.getBody1());
+    // A manifold holds at most four points; with compound bodies they may belong to different collider pairs.
+    Collider* ca[4];
+    Collider* cb[4];
+    bool used[4] = {false, false, false, false};
+    const int count = std::min(n, 4);
+    for (int k = 0; k < count; ++k) {
+        const btManifoldPoint& pt = m.getContactPoint(k);
+        ca[k] = ColliderAt(a, pt.m_index0);
+        cb[k] = ColliderAt(b, pt.m_index1);
+        if (!ca[k] || !cb[k] || ca[k] == cb[k]) used[k] = true;
+    }
+    for (int k = 0; k < count; ++k) {
+        if (used[k]) continue;
+        Collider* x = ca[k];
+        Collider* y = cb[k];
+        const bool aIsLo = x->id() < y->id();
+        Pair p;
+        p.lo = aIsLo ? x : y;
+        p.hi = aIsLo ? y : x;
+        p.loBody = aIsLo ? a.body : b.body;
+        p.hiBody = aIsLo ? b.body : a.body;
+        p.loVelocity = aIsLo ? VelocityOf(a) : VelocityOf(b);
+        p.hiVelocity = aIsLo ? VelocityOf(b) : VelocityOf(a);
+        p.firstPoint = uint32_t(points_.size());
+        p.pointCount = 0;
+        p.trigger = x->isTrigger() || y->isTrigger();
+        p.touching = false;
+        for (int q = k; q < count; ++q) {
+            if (used[q] || ca[q] != x || cb[q] != y) continue;
+            used[q] = true;
+            const btManifoldPoint& pt = m.getContactPoint(q);
+            // Bullet's normal on B points towards A.
+            Vec3 towardsA = ToVec3(pt.m_normalWorldOnB);
+            float separation = float(pt.getDistance());
+            points_.push_back({(ToVec3(pt.m_positionWorldOnA) + ToVec3(pt.m_positionWorldOnB)) * 0.5f,
+                               aIsLo ? towardsA : -towardsA, separation});
+            ++p.pointCount;
+            if (separation <= kTouchDistance) p.touching = true;
+        }
+        order_.push_back({{p.lo->id(), p.hi->id()}, uint32_t(pairs_.size())});
+        pairs_.push_back(p);
+    }
+}
+
+void ContactTracker::Collect(btDispatcher& dispatcher) {
+    pairs_.clear();
+    points_.clear();
+    order_.clear();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (m->getNumContacts() > 0) AddManifoldPairs(*m);
+    }
+    std::sort(order_.begin(), order_.end(), [](const Order& x, const Order& y) { return x.key < y.key; });
+    // A pair begins when it first touches and goes on while Bullet keeps points for it.
+    nextActive_.clear();
+    size_t ai = 0;
+    for (const Order& o : order_) {
+        while (ai < active_.size() && active_[ai] < o.key) ++ai;
+        const bool was = ai < active_.size() && active_[ai] == o.key;
+        Pair& p = pairs_[o.index];
+        if (!was && !p.touching) continue;
+        p.deliver = true;
+        p.begins = !was;
+        nextActive_.push_back(o.key);
+    }
+    active_.swap(nextActive_);
+}
+
+void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
+    Collider* self = fromLo ? p.lo : p.hi;
+    Collider* other = fromLo ? p.hi : p.lo;
+    RigidBody* body = fromLo ? p.loBody : p.hiBody;
+    const bool trigger = p.trigger;
+    if (!trigger) {
+        scratch_.collider = other;
+        scratch_.thisCollider = self;
+        scratch_.otherObject = &other->gameObject();
+        scratch_.relativeVelocity = fromLo ? p.hiVelocity - p.loVelocity : p.loVelocity - p.hiVelocity;
+        scratch_.points.clear();
+        for (uint32_t i = 0; i < p.pointCount; ++i) {
+            const Point& pt = points_[p.firstPoint + i];
+            scratch_.points.push_back({pt.position, fromLo ? pt.normal : -pt.normal, pt.separation});
+        }
+    }
+    // Every component of the collider's object, enabled or not, then those of its body's object. A hook may
+    // destroy either side; delivery stops for a side once it is gone.
+    auto deliverTo = [&](SceneObject& object) {
+        for (size_t i = 0; i < object.Components().size(); ++i) {
+            if (object.IsDestroyed() || self->IsDestroyed() || other->IsDestroyed()) return;
+            Component* c = object.Components()[i].get();
+            if (c->IsDestroyed()) continue;
+            if (trigger) c->OnTriggerEnter(*other);
+            else if (begins) c->OnContactBegin(scratch_);
+            else c->OnContactStay(scratch_);
+        }
+    };
+    SceneObject& own = self->gameObject();
+    deliverTo(own);
+    if (body && !body->IsDestroyed() && !self->IsDestroyed() && &body->gameObject() != &own) deliverTo(body->gameObject());
+}
+
+void ContactTracker::Deliver() {
+    for (size_t i = 0; i < order_.size(); ++i) {
+        const Pair& p = pairs_[order_[i].index];
+        if (!p.deliver) continue;
+        if (p.trigger && !p.begins) continue;  // triggers report entries only
+        if (p.lo->IsDestroyed() || p.hi->IsDestroyed()) continue;
+        DeliverSide(p, true, p.begins);
+        if (p.lo->IsDestroyed() || p.hi->IsDestroyed()) continue;
+        DeliverSide(p, false, p.begins);
+    }
+}
+
+} // namespace engine::detail

@@ -1,0 +1,93 @@
+// The Bullet side of each physics component, kept next to the component that owns it and managed by
+// PhysicsWorld. Only engine/physics includes this.
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+class Joint;
+class PhysicsWorld;
+class RigidBody;
+}
+
+namespace engine::detail {
+
+enum class ObjectKind : uint8_t {
+    Body,     // a rigid body and its solid colliders
+    Static,   // a collider without a body
+    Trigger,  // a trigger collider of a body, a collision object of its own that follows the body
+};
+
+struct BodyState;
+
+// What a Bullet collision object's user pointer leads to.
+struct ObjectTag {
+    ObjectKind kind = ObjectKind::Static;
+    RigidBody* body = nullptr;         // Body, Trigger: the body
+    BodyState* bodyState = nullptr;    // Body, Trigger: the body's state
+    Collider* collider = nullptr;      // Static, Trigger: the collider
+};
+
+inline const ObjectTag& TagOf(const btCollisionObject* o) { return *static_cast<const ObjectTag*>(o->getUserPointer()); }
+
+struct ColliderState {
+    PhysicsWorld* world = nullptr;  // set while joined
+    ObjectTag tag;
+    ShapeDesc shape;
+    std::unique_ptr<btCollisionShape> btShape;
+    std::unique_ptr<btCollisionObject> object;  // Static and Trigger
+    RigidBody* owner = nullptr;                 // the body it is part of, null when static
+    btTransform inBody = btTransform::getIdentity();  // owned colliders: the shape's frame in the body frame
+    uint32_t version = 0;  // transform version last pushed (static colliders)
+    int layer = -1;        // layer last filtered by (standalone objects)
+    int listIndex = -1;    // in the world's static list
+    bool joined = false;   // enabled on an active object, known to the world
+    bool placed = false;   // in the world: part of a body or a standalone object
+    bool pending = false;  // waiting to be (re)placed
+    bool rebuildShape = false;  // placed again even where it already is: its shape or settings changed
+};
+
+struct BodyState {
+    PhysicsWorld* world = nullptr;
+    ObjectTag tag;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<Collider*> solids;    // compound child i is solids[i]
+    std::vector<Collider*> triggers;
+    btTransform offset = btTransform::getIdentity();  // the body frame in the object's (unscaled) frame
+    bool offsetIsIdentity = true;
+    uint32_t version = 0;  // transform version last pushed or written
+    int layer = -1;
+    int listIndex = -1;
+    int depth = 0;         // hierarchy depth of a body under another body's object; 0 for the others
+    float reach = 0;       // distance from the body origin to the farthest point of its colliders
+    Vec3 scale{1};         // the object's world scale the shapes were built for
+    btVector3 velocityBefore{0, 0, 0};  // linear velocity as the step began: what contacts report
+    bool awake = false;    // moved by the last step (so its pose is written back once more as it falls asleep)
+    std::vector<Joint*> joints;  // joints whose constraint uses this body
+    bool joined = false;
+    bool placed = false;
+    bool pending = false;
+    bool shapeDirty = false;
+};
+
+struct JointState {
+    PhysicsWorld* world = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    RigidBody* bodyA = nullptr;  // the bodies the constraint was built on
+    RigidBody* bodyB = nullptr;
+    // The joint frame in each object's unscaled frame, fixed when the joint first comes into the world.
+    btTransform frameInA, frameInB;
+    bool framesKnown = false;
+    bool worldAnchor = false;  // frameInB is in world space
+    bool joined = false;
+    bool pending = false;
+    bool warned = false;
+};
+
+} // namespace engine::detail

@@ -1,0 +1,176 @@
+// Trigger and contact events after each step: who gets them, how often, in which order.
+#include "tests/physics/PhysicsFixture.h"
+
+using namespace engine;
+using namespace physics_test;
+
+namespace {
+
+struct EventsTest : PhysicsTest {};
+
+TEST_F(EventsTest, ContactBeginsOnceThenStaysEveryStepOnBothSides) {
+    auto& ground = Ground();
+    auto* groundLog = ground.AddComponent<EventLog>();
+    auto& ball = Ball("Ball", {0, 0.6f, 0}, 0.5f);
+    auto* ballLog = ball.AddComponent<EventLog>();
+    Steps(60);
+    ASSERT_EQ(ballLog->Count("begin"), 1);
+    ASSERT_EQ(groundLog->Count("begin"), 1);
+    const auto& begin = *ballLog->First("begin");
+    EXPECT_EQ(begin.other, "Ground");
+    EXPECT_EQ(begin.contact.thisCollider, ball.GetComponent<Collider>());
+    EXPECT_EQ(begin.contact.collider, ground.GetComponent<Collider>());
+    EXPECT_EQ(begin.contact.otherObject, &ground);
+    ASSERT_FALSE(begin.contact.points.empty());
+    // Normals point from the other collider towards the receiver; the relative velocity is the other's minus ours.
+    EXPECT_GT(begin.contact.points[0].normal.y, 0.99f);
+    EXPECT_GT(groundLog->First("begin")->contact.points[0].normal.y, -1.01f);
+    EXPECT_LT(groundLog->First("begin")->contact.points[0].normal.y, -0.99f);
+    EXPECT_GT(begin.contact.relativeVelocity.y, 1.2f);  // met the ground at about 1.4 m/s
+    EXPECT_NEAR(groundLog->First("begin")->contact.relativeVelocity.y, -begin.contact.relativeVelocity.y, 1e-6f);
+    EXPECT_NEAR(begin.contact.points[0].point.y, 0, 0.02f);
+    // Stay on every step after the first, on both sides.
+    uint64_t first = begin.step;
+    EXPECT_EQ(ballLog->Count("stay"), int(StepCount() - first));
+    EXPECT_EQ(groundLog->Count("stay"), ballLog->Count("stay"));
+    for (const auto& e : ballLog->entries) EXPECT_TRUE(e.kind != "stay" || e.step > first);
+
+    // Lifted clear, then dropped again: a new begin.
+    ball.transform().SetPosition({0, 3, 0});
+    Steps(80);
+    EXPECT_EQ(ballLog->Count("begin"), 2);
+    EXPECT_EQ(groundLog->Count("begin"), 2);
+}
+
+TEST_F(EventsTest, TriggerEnterOncePerEntryToBothSides) {
+    auto& water = Box("Water", {0, 0, 0}, {2, 2, 2}, false);
+    water.GetComponent<Collider>()->SetTrigger(true);
+    auto* waterLog = water.AddComponent<EventLog>();
+    auto& guy = Capsule("Guy", {-3, 0, 0}, 0.15f, 0.5f);
+    auto* rb = guy.GetComponent<RigidBody>();
+    rb->SetUseGravity(false);
+    auto* guyLog = guy.AddComponent<EventLog>();
+    for (int i = 0; i < 150; ++i) {  // through it and out the other side
+        rb->SetVelocity({2, 0, 0});
+        Steps(1);
+    }
+    EXPECT_GT(guy.transform().Position().x, 2);
+    EXPECT_EQ(guyLog->Count("trigger", "Water"), 1);
+    EXPECT_EQ(waterLog->Count("trigger", "Guy"), 1);
+    EXPECT_EQ(guyLog->Count("begin") + guyLog->Count("stay"), 0);  // triggers are not contacts
+    // Entered at the surface: the capsule's tip reaches x = -1 after about (3 - 0.15 - 1) / 2 seconds.
+    EXPECT_NEAR(double(guyLog->First("trigger")->step), 1.85 / 2 / kStep, 2);
+
+    for (int i = 0; i < 150; ++i) {  // back through
+        rb->SetVelocity({-2, 0, 0});
+        Steps(1);
+    }
+    EXPECT_EQ(guyLog->Count("trigger"), 2);
+    EXPECT_EQ(waterLog->Count("trigger"), 2);
+}
+
+TEST_F(EventsTest, ReachEveryComponentEnabledOrNotAndTheBodyObject) {
+    Ground();
+    auto& guy = Object("Guy", {0, 0.5f, 0});
+    guy.AddComponent<RigidBody>();
+    auto* guyLog = guy.AddComponent<EventLog>();
+    auto& feet = Object("Feet", {0, 0.5f, 0}, &guy);
+    feet.AddComponent<SphereCollider>()->SetRadius(0.5f);
+    auto* feetLog = feet.AddComponent<EventLog>();
+    auto* disabledLog = feet.AddComponent<EventLog>();
+    disabledLog->SetEnabled(false);
+    Steps(5);
+    EXPECT_EQ(feetLog->Count("begin"), 1);
+    EXPECT_EQ(disabledLog->Count("begin"), 1);
+    EXPECT_EQ(guyLog->Count("begin"), 1);  // the body's object hears about its child's collider
+    EXPECT_EQ(guyLog->First("begin")->contact.thisCollider, feet.GetComponent<Collider>());
+}
+
+TEST_F(EventsTest, StaticPairsGiveNoEvents) {
+    auto& ground = Ground();
+    auto* log = ground.AddComponent<EventLog>();
+    auto& zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, false);
+    zone.GetComponent<Collider>()->SetTrigger(true);
+    auto* zoneLog = zone.AddComponent<EventLog>();
+    Box("Crate", {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f}, false);
+    Steps(10);
+    EXPECT_TRUE(log->entries.empty());
+    EXPECT_TRUE(zoneLog->entries.empty());
+    // A kinematic body is a body: it does report.
+    auto& lift = Box("Lift", {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+    lift.GetComponent<RigidBody>()->SetKinematic(true);
+    Steps(2);
+    EXPECT_EQ(zoneLog->Count("trigger", "Lift"), 1);
+}
+
+TEST_F(EventsTest, DeliveredInColliderIdOrder) {
+    Ground();
+    std::vector<std::string> order;
+    std::vector<SceneObject*> balls;
+    for (int i = 0; i < 5; ++i) {
+        auto& b = Ball("Ball" + std::to_string(i), {float(4 - i) * 2, 0.5f, 0}, 0.5f);
+        b.AddComponent<EventLog>()->onEvent = [&order, name = b.name()](const EventLog::Entry& e) {
+            if (e.kind == "begin") order.push_back(name);
+        };
+        balls.push_back(&b);
+    }
+    Steps(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"Ball0", "Ball1", "Ball2", "Ball3", "Ball4"}));
+}
+
+TEST_F(EventsTest, HooksMayDestroyObjectsMidDelivery) {
+    auto& ground = Ground();
+    auto* groundLog = ground.AddComponent<EventLog>();
+    auto& a = Ball("A", {0, 0.5f, 0}, 0.5f);
+    auto& b = Ball("B", {1, 0.5f, 0}, 0.5f);  // touches A as well as the ground
+    auto& c = Ball("C", {3, 0.5f, 0}, 0.5f);
+    auto* aLog = a.AddComponent<EventLog>();
+    Ref<EventLog> aRef = aLog;
+    Ref<SceneObject> bRef = &b, cRef = &c;
+    // A's first contact destroys B and C at once, then its own object.
+    aLog->onEvent = [&](const EventLog::Entry&) {
+        if (bRef) world.DestroyNow(bRef.Get());
+        if (cRef) world.DestroyNow(cRef.Get());
+        world.DestroyNow(&a);
+    };
+    Steps(1);
+    EXPECT_FALSE(bRef);
+    EXPECT_FALSE(cRef);
+    EXPECT_FALSE(aRef);
+    // The ground heard from nobody destroyed before its turn, and the world goes on.
+    for (const auto& e : groundLog->entries) EXPECT_NE(e.other, "C");
+    Steps(5);
+    EXPECT_EQ(Physics().GetStats().bodies, 0u);
+}
+
+TEST_F(EventsTest, LayerMatrixAndLayerChangesAtRunTime) {
+    Layers::SetName(8, "Guy");
+    Layers::SetName(9, "GuyDead");
+    Layers::SetName(10, "Floor");
+    PhysicsSettings::IgnoreLayerCollision(9, 10);
+    EXPECT_TRUE(PhysicsSettings::GetIgnoreLayerCollision(10, 9));
+    EXPECT_FALSE(PhysicsSettings::GetIgnoreLayerCollision(8, 10));
+    auto& floor = Ground();
+    floor.SetLayer(10);
+    auto& guy = Ball("Guy", {0, 0.5f, 0}, 0.25f);
+    guy.SetLayer(8);
+    auto& ghost = Ball("Ghost", {3, 0.5f, 0}, 0.25f);
+    ghost.SetLayer(9);
+    Steps(30);
+    EXPECT_NEAR(guy.transform().Position().y, 0.25f, 0.02f);
+    EXPECT_LT(ghost.transform().Position().y, -0.5f);  // fell through
+
+    // The guy dies: on the ignored layer it drops through too.
+    guy.SetLayer(9);
+    Steps(30);
+    EXPECT_LT(guy.transform().Position().y, -0.5f);
+
+    // And a matrix change reaches bodies already in the world.
+    PhysicsSettings::IgnoreLayerCollision(9, 10, false);
+    auto& late = Ball("Late", {6, 0.5f, 0}, 0.25f);
+    late.SetLayer(9);
+    Steps(30);
+    EXPECT_NEAR(late.transform().Position().y, 0.25f, 0.02f);
+}
+
+} // namespace
