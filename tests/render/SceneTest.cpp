@@ -3,10 +3,15 @@
 // picture in the build folder (render_scene.png) for a person to look at.
 #include "GlFixture.h"
 
+#include "engine/core/World.h"
 #include "engine/math/Rotation.h"
+#include "engine/render/Camera.h"
 #include "engine/render/CharacterMeshes.h"
 #include "engine/render/MeshGen.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/SpriteGen.h"
+#include "engine/ui/Ui.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -158,6 +163,34 @@ TEST_F(SceneTest, ShowcaseSceneDrawsEachPartWhereTheCameraPutsIt) {
     // 54 waiting guys share a mesh and material: their whole crowd is one draw call among a handful.
     EXPECT_LT(stats.meshDrawCalls, 25);
     EXPECT_GT(stats.instances, 70);
+}
+
+TEST_F(SceneTest, AttachedRendererDrawsTheWorldInTheLoopsRenderStep) {
+    World world;
+    Ui::SetScreenSize({256, 256});
+    auto box = std::make_shared<Mesh>(MeshGen::Box({1, 1, 1}));
+    auto red = std::make_shared<Material>();
+    red->color = {0.9f, 0.1f, 0.1f};
+    red->unlit = true;
+    auto& cam = world.CreateObject("Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPositionAndRotation({0, 2, -5}, Euler({15, 0, 0}));
+    auto* camera = cam.AddComponent<Camera>();
+    auto& crate = world.CreateObject("Crate");
+    crate.transform().SetPosition({0.8f, 0.5f, 1});
+    auto* renderer = crate.AddComponent<MeshRenderer>();
+    renderer->mesh = box;
+    renderer->material = red;
+
+    auto& scene = world.System<SceneRenderer>();
+    scene.Attach(&Gl());
+    world.RunFrame(1 / 60.0f);
+    scene.Attach(nullptr);
+    const Bitmap image = Gl().ReadPixels();
+    ASSERT_EQ(image.width, 256);
+    const Vec3 s = camera->WorldToScreenPoint(crate.transform().Position());
+    EXPECT_TRUE(Near(PixelAt(image, s.x, s.y), {0.9f, 0.1f, 0.1f})) << s.x << "," << s.y;
+    EXPECT_EQ(Gl().Stats().meshDrawCalls, 1);
 }
 
 } // namespace

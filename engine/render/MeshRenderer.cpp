@@ -1,0 +1,21 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/render/SceneRenderer.h"
+
+namespace engine {
+
+TOPPLE_REGISTER_COMPONENT(MeshRenderer)
+
+void MeshRenderer::Describe(TypeInfo<MeshRenderer>& t) {
+    t.Field("mesh", &MeshRenderer::mesh)
+        .Field("material", &MeshRenderer::material)
+        .Field("skinned", &MeshRenderer::skinned)
+        .Field("castShadows", &MeshRenderer::castShadows)
+        .Field("tint", &MeshRenderer::tint);
+}
+
+void MeshRenderer::OnEnable() { JoinSceneRenderer(*this); }
+
+void MeshRenderer::OnDisable() { LeaveSceneRenderer(*this); }
+
+} // namespace engine
