@@ -38,8 +38,6 @@ public:
     void HackChangeLevel(int amount);
 
     int LevelCount() const { return levelCount; }
-    // The build index LoadScene would load for the current level number; -1 when there is no level scene.
-    int SceneIndexForCurrentLevel();
 
     void OnCreate() override;
     void OnStart() override;
@@ -48,6 +46,9 @@ public:
     static void Describe(engine::TypeInfo<LevelManager>& t);
 
 private:
+    // The build index for the current level number, drawing a looping scene first when none is chosen yet;
+    // -1 when there is no level scene at all.
+    int SceneIndexForCurrentLevel();
     void RefreshFakeLevel();
     // The draw of RefreshFakeLevel without storing it.
     void DrawFakeLevel();

@@ -1,6 +1,7 @@
 #include "src/game/MessageWorld.h"
 
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "src/game/MessageAnimation.h"
 
@@ -19,8 +20,7 @@ void MessageWorld::SetMessage(const std::string& message, engine::Vec3 moveTo, f
 void MessageWorld::OnFrame() { FaceMainCamera(transform()); }
 
 void MessageWorld::FaceMainCamera(engine::Transform& t) {
-    // TODO(render): ask the engine's main camera once its camera component lands.
-    const engine::SceneObject* camera = engine::CurrentWorld().FindWithTag("MainCamera");
+    const engine::Camera* camera = engine::Camera::Main();
     if (!camera) return;
     t.LookAt(camera->transform().Position(), {0, 1, 0});
 }

@@ -39,7 +39,6 @@ public:
 
     // The state of this frame, for the debug inspector and tests.
     InputState State() const { return InputState(inputCounter); }
-    engine::Vec2 Movement() const { return movement; }
 
     void OnCreate() override;
     void OnFrame() override;

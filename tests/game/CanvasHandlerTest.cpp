@@ -2,6 +2,8 @@
 // continue with and without a level manager, restart, and where canvas messages are placed.
 #include "tests/game/GameFlowRig.h"
 
+#include "engine/render/Camera.h"
+
 #include <gtest/gtest.h>
 
 using game::CanvasHandler;
@@ -170,6 +172,7 @@ TEST_F(Panels, ShortUIMessagesStayInPlaceAndAreNotCleared) {
 TEST_F(Panels, WorldMessagesStandAtTheTopOfTheScene) {
     auto& camera = world.CreateObject("Camera");
     camera.SetTag("MainCamera");
+    camera.AddComponent<engine::Camera>();
     camera.transform().SetPosition({0, 10, -10});
     canvas->DisplayWorldMessage({2, 0, 5}, "+3", true, {0, 3, 0}, 3, 0.7f, 0.6f, 0.2f, 0.1f);
     const auto messages = world.FindObjectsOfType<game::MessageWorld>();

@@ -1,6 +1,8 @@
 // Floating messages over time: grow, drift, shrink, destroy; praise and world-position texts.
 #include "tests/game/GameFlowRig.h"
 
+#include "engine/render/Camera.h"
+
 #include "engine/ui/Ui.h"
 #include "src/game/CanvasMessageText.h"
 #include "src/game/WorldPosCanvasText.h"
@@ -67,6 +69,7 @@ TEST_F(Messages, ALifeShorterThanTheGrowthShrinksAtOnce) {
 TEST_F(Messages, AWorldMessageDriftsAndAlwaysFacesTheCamera) {
     auto& camera = world.CreateObject("Camera");
     camera.SetTag("MainCamera");
+    camera.AddComponent<engine::Camera>();
     camera.transform().SetPosition({0, 5, -10});
     const double t0 = Now();
     canvas->DisplayWorldMessage({1, 0, 0}, "+2", false, {0, 3, 0}, 3, 1.0f, 0.6f, 0.2f, 0.1f);
