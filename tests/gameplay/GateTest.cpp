@@ -1,0 +1,131 @@
+// Multiplier gates: labels, a single activation that gives `amount` born and fired guys beside the first
+// guy through, the count message, the look, and Reset.
+#include "tests/gameplay/GameplayRig.h"
+
+#include <algorithm>
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+struct GateLevel : test::GameplayTest {
+    PlatformBehavior* p0 = AddPlatform({0, 0, 0});
+    PlatformBehavior* p1 = AddPlatform({0, 0, 20});
+    LevelFlow* lf = AddLevelFlow({p0, p1});
+    std::shared_ptr<Template> born = GuyTemplate();
+
+    MultiplierBehavior* AddGate(Operation operation, int amount, Vec3 position = {0, 0.5f, 10}) {
+        auto o = Detached("Gate", "Multiplier", "Multiplier");
+        o->transform().SetPosition(position);
+        auto* trigger = o->AddComponent<BoxCollider>();
+        trigger->SetSize({4, 2, 0.5f});
+        trigger->SetTrigger(true);
+        auto* gate = o->AddComponent<MultiplierBehavior>();
+        gate->operation = operation;
+        gate->amount = amount;
+        gate->guyTemplate = born;
+        auto child = [&](const char* name, bool active) {
+            auto c = SceneObject::CreateDetached(name);
+            c->SetActive(active);
+            return Ref<SceneObject>(&o->AddDetachedChild(std::move(c)));
+        };
+        auto label = child("Label", true);
+        gate->multiplierText = label->AddComponent<TextLabel>();
+        gate->inactiveImage = child("Inactive", true);
+        gate->activeImage = child("Active", false);
+        world.AddRoot(std::move(o));
+        return gate;
+    }
+};
+
+} // namespace
+
+TEST_F(GateLevel, LabelsShowTheKindAndAmount) {
+    struct Case {
+        Operation operation;
+        int amount;
+        const char* label;
+    } cases[] = {{Operation::MULTIPLY, 3, "x3"}, {Operation::ADD, 5, "+5"}, {Operation::ADD, 0, "+0"}};
+    for (const Case& k : cases) {
+        MultiplierBehavior* gate = AddGate(k.operation, k.amount);
+        Frames(1);
+        EXPECT_EQ(gate->multiplierText->text, k.label);
+        EXPECT_TRUE(gate->multiplierText->enabled());
+        EXPECT_EQ(gate->UniqueID().size(), 6u);
+    }
+    MultiplierBehavior* gate = AddGate(Operation::MULTIPLY, 2);
+    Frames(1);
+    gate->operation = Operation::ADD;
+    gate->amount = 7;
+    gate->UpdateText();
+    EXPECT_EQ(gate->multiplierText->text, "+7");
+}
+
+TEST_F(GateLevel, FirstFiredGuyThroughSpawnsAmountFiredGuysOnce) {
+    MultiplierBehavior* gate = AddGate(Operation::MULTIPLY, 3);
+    AddGuy();
+    test::GuySpec second;
+    second.position = {0.6f, 0.3f, 4};
+    AddGuy(second);
+    Start();
+    haptics->Clear();
+    Hold(12);  // both guys fired, 0.15 s apart
+    Release();
+    ASSERT_EQ(lf->FiredGuyCount(), 2);
+    GuyBehavior* first = lf->firedGuys[0].Get();
+    for (int f = 0; f < 60 && !gate->isActive; ++f) Frames(1);
+    ASSERT_TRUE(gate->isActive);
+    const Vec3 where = first->transform().Position();
+    EXPECT_EQ(lf->FiredGuyCount(), 5);
+    for (auto& g : lf->firedGuys) {
+        if (g.Get() == first || !g->IsBorn()) continue;
+        EXPECT_TRUE(g->isFired);
+        EXPECT_EQ(g->gameObject().layer(), Layer("Guy"));
+        const Vec3 d = g->transform().Position() - where;
+        EXPECT_LE(std::hypot(d.x, d.z), MultiplierBehavior::kSpawnRadius + 0.6f);  // a disc around the guy
+    }
+    EXPECT_EQ(LabelsReading("+3"), 1);
+    EXPECT_EQ(HapticCount(HapticTypes::MediumImpact), 1);
+    EXPECT_TRUE(gate->activeImage->activeSelf());
+    EXPECT_FALSE(gate->inactiveImage->activeSelf());
+
+    // The second guy and the born ones pass through without effect.
+    Frames(40);
+    EXPECT_EQ(world.FindObjectsOfType<GuyBehavior>().size(), 5u);
+    EXPECT_EQ(lf->ActiveGuyCount(), 0);
+}
+
+TEST_F(GateLevel, ActivationLooksAndReset) {
+    struct Case {
+        bool unvisible;
+        int amount;
+    } cases[] = {{false, 0}, {true, 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.unvisible);
+        MultiplierBehavior* gate = AddGate(Operation::ADD, k.amount, {30, 0.5f, 10});
+        gate->unvisibleActivation = k.unvisible;
+        GuyBehavior* guy = AddGuy({.position = {30, 0.3f, 10}});
+        Start(2);
+        const size_t guysBefore = world.FindObjectsOfType<GuyBehavior>().size();
+        gate->Activate(*guy);
+        gate->Activate(*guy);
+        EXPECT_EQ(world.FindObjectsOfType<GuyBehavior>().size(), guysBefore + size_t(k.amount));
+        EXPECT_EQ(LabelsReading("+" + std::to_string(k.amount)), k.unvisible ? 1 : 2);  // the label reads it too
+        EXPECT_EQ(gate->activeImage->activeSelf(), !k.unvisible);
+        EXPECT_EQ(gate->multiplierText->gameObject().activeSelf(), !k.unvisible);
+        EXPECT_FALSE(gate->inactiveImage->activeSelf());
+
+        gate->GetComponent<BoxCollider>()->SetEnabled(false);
+        gate->Reset();
+        EXPECT_FALSE(gate->activeImage->activeSelf());
+        EXPECT_TRUE(gate->inactiveImage->activeSelf());
+        EXPECT_TRUE(gate->multiplierText->gameObject().activeSelf());
+        EXPECT_TRUE(gate->GetComponent<BoxCollider>()->enabled());
+        gate->Activate(*guy);  // still active: nothing
+        EXPECT_EQ(world.FindObjectsOfType<GuyBehavior>().size(), guysBefore + size_t(k.amount));
+        for (auto* g : world.FindObjectsOfType<GuyBehavior>()) DestroyNow(&g->gameObject());
+        DestroyNow(&gate->gameObject());
+        Frames(30);  // the messages fade away
+    }
+}

@@ -1,0 +1,343 @@
+// Guys: walking, sliding and flying, what their contacts do, their three deaths, water, born guys, and the
+// two guy lists they keep.
+#include "tests/gameplay/GameplayRig.h"
+
+#include "engine/math/Rotation.h"
+#include "engine/services/ObjectPool.h"
+
+#include <algorithm>
+#include <functional>
+
+using namespace engine;
+using namespace game;
+using test::GuySpec;
+
+namespace {
+
+struct TwoPlatforms : test::GameplayTest {
+    PlatformBehavior* p0 = AddPlatform({0, 0, 0});
+    PlatformBehavior* p1 = AddPlatform({0, 0, 20});
+    LevelFlow* lf = AddLevelFlow({p0, p1});
+
+    static bool Holds(const GuyList& list, const GuyBehavior* g) {
+        return std::find(list.begin(), list.end(), g) != list.end();
+    }
+    Contact ContactWith(SceneObject& other) {
+        Contact c;
+        c.otherObject = &other;
+        return c;
+    }
+    SceneObject& Tagged(const char* tag) {
+        auto o = Detached(tag, tag, "Obstacle");
+        o->AddComponent<BoxCollider>();
+        return world.AddRoot(std::move(o));
+    }
+};
+
+} // namespace
+
+TEST_F(TwoPlatforms, ContactsByTagOnlyReactWhereThereIsSomethingToHit) {
+    struct Case {
+        const char* what;
+        std::function<SceneObject&()> other;
+        bool guyDies;
+        std::function<void(SceneObject&)> check;
+    };
+    const Case cases[] = {
+        {"living killable enemy", [&]() -> SceneObject& { return *AddEnemy({5, 0.3f, 10}); }, true,
+         [](SceneObject& o) { EXPECT_TRUE(o.GetComponent<EnemyBehavior>()->isDead); }},
+        {"living enemy that cannot die",
+         [&]() -> SceneObject& {
+             SceneObject* e = AddEnemy({5, 0.3f, 10});
+             e->GetComponent<EnemyBehavior>()->isKillable = false;
+             return *e;
+         },
+         true, [](SceneObject& o) { EXPECT_FALSE(o.GetComponent<EnemyBehavior>()->isDead); }},
+        {"dead enemy",
+         [&]() -> SceneObject& {
+             SceneObject* e = AddEnemy({5, 0.3f, 10});
+             e->GetComponent<EnemyBehavior>()->isDead = true;
+             return *e;
+         },
+         false, {}},
+        {"enemy tag alone", [&]() -> SceneObject& { return Tagged("Enemy"); }, true, {}},
+        {"wall", [&]() -> SceneObject& { return Tagged("Wall"); }, true, {}},
+        {"obstacle that is no tower piece", [&]() -> SceneObject& { return Tagged("Obstacle"); }, false, {}},
+        {"ground", [&]() -> SceneObject& { return Tagged("Ground"); }, false, {}},
+        {"lowest tower piece",
+         [&]() -> SceneObject& { return AddTower(p1, 2, 5, false)->gameObject().Child(0); }, true,
+         [](SceneObject& o) { EXPECT_EQ(o.GetComponent<TowerPiece>()->life, 4); }},
+        {"higher tower piece",
+         [&]() -> SceneObject& { return AddTower(p1, 2, 5, false)->gameObject().Child(1); }, false,
+         [](SceneObject& o) { EXPECT_EQ(o.GetComponent<TowerPiece>()->life, 5); }},
+        {"living boss",
+         [&]() -> SceneObject& { return AddBoss(AddTower(p1, 0, 1, false), 10)->gameObject(); }, true,
+         [](SceneObject& o) { EXPECT_LT(o.GetComponent<BossBehavior>()->life, 10); }},
+        {"dead boss",
+         [&]() -> SceneObject& {
+             BossBehavior* b = AddBoss(AddTower(p1, 0, 1, false), 10);
+             b->isDead = true;
+             return b->gameObject();
+         },
+         false, [](SceneObject& o) { EXPECT_EQ(o.GetComponent<BossBehavior>()->life, 10); }},
+    };
+    for (const Case& k : cases) {
+        GuySpec spec;
+        spec.position = {-4, 0.3f, 2};
+        GuyBehavior* guy = AddGuy(spec);
+        SceneObject& other = k.other();
+        Frames(2);
+        guy->Fire();
+        haptics->Clear();
+        guy->OnContactBegin(ContactWith(other));
+        EXPECT_EQ(guy->isDead, k.guyDies) << k.what;
+        EXPECT_EQ(HapticCount(HapticTypes::LightImpact), k.guyDies ? 1 : 0) << k.what;
+        if (k.check) k.check(other);
+        // A second contact of a guy that died changes nothing more.
+        guy->OnContactStay(ContactWith(other));
+        EXPECT_EQ(HapticCount(HapticTypes::LightImpact), k.guyDies ? 1 : 0) << k.what;
+        DestroyNow(&other.Root());
+        if (guy) DestroyNow(&guy->gameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(TwoPlatforms, WaitingOrUnstartedGuysIgnoreContactsAndWater) {
+    SceneObject& wall = Tagged("Wall");
+    GuyBehavior* unstarted = AddGuy();
+    unstarted->OnContactBegin(ContactWith(wall));
+    EXPECT_FALSE(unstarted->isDead);
+    Frames(2);
+    GuyBehavior* waiting = unstarted;
+    waiting->OnContactBegin(ContactWith(wall));
+    EXPECT_FALSE(waiting->isDead);
+    SceneObject& water = Tagged("Water");
+    auto* volume = water.GetComponent<BoxCollider>();
+    volume->SetTrigger(true);
+    waiting->OnTriggerEnter(*volume);
+    EXPECT_FALSE(waiting->isDead);
+    EXPECT_FALSE(waiting->isInWater);
+}
+
+TEST_F(TwoPlatforms, BossTakesFourWhenNobodyWaitsAndOneOtherwise) {
+    struct Case {
+        int waiting;
+        int lifeLeft;
+    } cases[] = {{0, 6}, {1, 9}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.waiting);
+        TowerController* tower = AddTower(p1, 0, 1, false);
+        BossBehavior* boss = AddBoss(tower, 10);
+        AddGuy();  // in the firing area
+        for (int i = 0; i < k.waiting; ++i) {
+            GuySpec away;
+            away.position = {4.5f, 0.3f, -4};  // beyond the search spheres
+            AddGuy(away);
+        }
+        Start();
+        Hold(3);
+        Release();
+        ASSERT_EQ(lf->FiredGuyCount(), 1);
+        for (int f = 0; f < 150 && lf->FiredGuyCount() > 0; ++f) Frames(1);
+        EXPECT_EQ(boss->life, k.lifeLeft);
+        EXPECT_FLOAT_EQ(boss->healthBar->FillAmount(), float(k.lifeLeft) / 10);
+        for (auto* g : world.FindObjectsOfType<GuyBehavior>()) DestroyNow(&g->gameObject());
+        DestroyNow(&tower->gameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(TwoPlatforms, FlightIntoTheLastPieceProceedsAndTheGuyStillDies) {
+    TowerController* tower = AddTower(p1, 1, 1, false);
+    GuyBehavior* guy = AddGuy();
+    Start();
+    Hold(3);
+    Release();
+    ASSERT_TRUE(guy->isFired);
+    for (int f = 0; f < 150 && lf->PlatformIndex() == 0; ++f) Frames(1);
+    EXPECT_EQ(lf->PlatformIndex(), 1);
+    EXPECT_TRUE(tower->pieces.empty());
+    // Called back by the proceed inside its own contact, then dead: in neither list.
+    EXPECT_EQ(lf->ActiveGuyCount() + lf->FiredGuyCount(), 0);
+    Frames(1);
+    EXPECT_EQ(world.FindObjectsOfType<GuyBehavior>().size(), 0u);
+}
+
+TEST_F(TwoPlatforms, DeathsByReaction) {
+    struct Case {
+        CollisionReaction reaction;
+        bool deathFlash;
+        float goneAfter;  // seconds
+        bool greys;
+    } cases[] = {
+        {CollisionReaction::DESTROY, false, 0, false},
+        {CollisionReaction::SPLAT, false, 0, false},
+        {CollisionReaction::SPLAT, true, 0.05f, true},
+        {CollisionReaction::BOUNCE, false, 8, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.reaction) * 10 + k.deathFlash);
+        GuySpec spec;
+        spec.reaction = k.reaction;
+        spec.position = {-3, 0.3f, 2};
+        GuyBehavior* g = AddGuy(spec);
+        g->deathFlash = k.deathFlash;
+        g->transform().SetRotation(Euler({0, 0, 0}));
+        Ref<GuyBehavior> guy = g;
+        Frames(2);
+        guy->Fire();
+        guy->Die();
+        EXPECT_TRUE(guy->isDead);
+        EXPECT_TRUE(guy->isFired);
+        EXPECT_EQ(guy->gameObject().layer(), Layer("GuyDead"));
+        EXPECT_FALSE(Holds(lf->activeGuys, g) || Holds(lf->firedGuys, g));
+        EXPECT_EQ(guy->rigidbody->constraints(), RigidBodyConstraints::None);
+        EXPECT_EQ(guy->GetComponent<MeshRenderer>()->material == deadMaterial, k.greys);
+        if (k.reaction == CollisionReaction::BOUNCE) {
+            const Vec3 v = guy->rigidbody->Velocity();
+            EXPECT_LT(v.z, 0);  // thrown back against its forward (+z)
+        }
+        const int framesToGo = int(k.goneAfter / kStep + 0.5f);
+        if (framesToGo > 1) {
+            Frames(framesToGo - 1);
+            EXPECT_TRUE(guy) << "removed early";
+        }
+        Frames(3);
+        EXPECT_FALSE(guy) << "not removed";
+        // A second death is ignored (and the guy must not come back into a list).
+        EXPECT_EQ(lf->ActiveGuyCount() + lf->FiredGuyCount(), 0);
+    }
+}
+
+TEST_F(TwoPlatforms, WaterMarksAFiredGuyDeadButKeepsItListed) {
+    auto splash = std::make_shared<Template>();
+    splash->name = "Splash";
+    splash->root = SceneObject::CreateDetached("Splash");
+    auto water = Detached("Water", "Water", "Water");
+    water->transform().SetPosition({0, -0.5f, 12});
+    auto* volume = water->AddComponent<BoxCollider>();
+    volume->SetSize({6, 2, 4});
+    volume->SetTrigger(true);
+    world.AddRoot(std::move(water));
+    GuyBehavior* guy = AddGuy();
+    guy->waterSplash = splash;
+    Start();
+    Hold(3);
+    Release();
+    float speedBefore = 0;
+    for (int f = 0; f < 100 && !guy->isInWater; ++f) {
+        speedBefore = glm::length(guy->rigidbody->Velocity());
+        Frames(1);
+    }
+    ASSERT_TRUE(guy->isInWater);
+    EXPECT_TRUE(guy->isDead);
+    EXPECT_NEAR(glm::length(guy->rigidbody->Velocity()), speedBefore / 2, 0.5f);
+    EXPECT_TRUE(Holds(lf->firedGuys, guy));
+    EXPECT_EQ(guy->gameObject().layer(), Layer("Guy"));
+    auto splashes = ObjectPool::Current().LiveCopies(splash);
+    ASSERT_EQ(splashes.size(), 1u);
+    EXPECT_FLOAT_EQ(splashes[0]->transform().Position().y, -0.5f);
+    EXPECT_NEAR(splashes[0]->transform().Position().x, guy->transform().Position().x, 0.5f);
+
+    // Listed, it keeps the failure checks from failing the level.
+    Frames(int(5 / kStep));
+    EXPECT_EQ(manager->gameState, GameState::INGAME);
+    // No more steering while in water: it only drifts on at half its speed or less.
+    EXPECT_LE(glm::length(guy->rigidbody->Velocity()), 0.5f * guy->fireSpeed + 1e-3f);
+
+    lf->Proceed();
+    EXPECT_TRUE(Holds(lf->activeGuys, guy));
+    EXPECT_FALSE(guy->isFired);
+}
+
+TEST_F(TwoPlatforms, BornGuyIsListedOnceAndFliesStraightAway) {
+    Start();
+    auto t = GuyTemplate();
+    SceneObject* copy = Instantiate(t->Root(), Vec3(0, 0.3f, 8), kIdentity);
+    auto* born = copy->GetComponent<GuyBehavior>();
+    born->canLerp = true;
+    born->Born();
+    EXPECT_EQ(copy->transform().LocalScale(), Vec3(0));
+    EXPECT_TRUE(Holds(lf->activeGuys, born));
+    born->Fire();
+    EXPECT_TRUE(Holds(lf->firedGuys, born));
+    EXPECT_FALSE(Holds(lf->activeGuys, born));
+    Frames(15);
+    EXPECT_EQ(lf->ActiveGuyCount(), 0);  // its start hook added nothing
+    EXPECT_EQ(lf->FiredGuyCount(), 1);
+    EXPECT_NEAR(copy->transform().LocalScale().x, 1, 1e-4f);  // popped back in
+    EXPECT_GT(copy->transform().Position().z, 9);              // no slide back to the firing point
+}
+
+TEST_F(TwoPlatforms, SlideToTheFiringPointTakesItsDistanceAtFireSpeed) {
+    GuySpec spec;
+    spec.canLerp = true;
+    spec.fireSpeed = 5;
+    spec.position = {0, 0.3f, 4};  // 2 from the firing point (0, 1, 6)
+    GuyBehavior* guy = AddGuy(spec);
+    Start();
+    Hold(2);
+    ASSERT_TRUE(guy->isFired);
+    EXPECT_FLOAT_EQ(guy->lerpTime, 0.4f);
+    Frames(10);  // half-way
+    EXPECT_EQ(guy->rigidbody->constraints(), RigidBodyConstraints::FreezeAll);
+    EXPECT_NEAR(guy->transform().Position().z, 5, 0.11f);
+    EXPECT_FLOAT_EQ(guy->transform().Position().y, 0.3f);
+    EXPECT_FALSE(log.Contains(LogLevel::Info, "completed"));
+    Frames(10);
+    EXPECT_TRUE(guy->HasReachedFirePoint());
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "completed"));
+    EXPECT_EQ(guy->rigidbody->constraints(),
+              RigidBodyConstraints::FreezePositionY | RigidBodyConstraints::FreezeRotation);
+    Frames(5);
+    EXPECT_GT(guy->transform().Position().z, 6.2f);  // flying on
+}
+
+TEST_F(TwoPlatforms, SlideFromTheFiringPointEndsAtOnce) {
+    GuySpec spec;
+    spec.canLerp = true;
+    spec.position = {0, 0.3f, 6};
+    GuyBehavior* guy = AddGuy(spec);
+    Start();
+    lf->currentGuy = guy;  // outside the search spheres' reach order does not matter here
+    guy->Fire();
+    Frames(1);
+    EXPECT_TRUE(guy->HasReachedFirePoint());
+}
+
+TEST_F(TwoPlatforms, WaitingGuysWalkSlowerNearTheAttractionAndFaceTheTarget) {
+    struct Case {
+        float distance;
+        float expectedSpeed;
+    } cases[] = {{5, 2.5f}, {10, 5}, {30, 10}};  // speed 5: speed x distance / 10, at most twice speed
+    for (const Case& k : cases) {
+        GuySpec spec;
+        spec.speed = 5;
+        spec.position = {k.distance, 0.3f, 4};
+        GuyBehavior* guy = AddGuy(spec);
+        Frames(4);
+        guy->transform().SetPosition(spec.position);
+        guy->OnPhysicsStep();  // the velocity it sets, before friction with the ground takes its share
+        const Vec3 v = guy->rigidbody->Velocity();
+        EXPECT_NEAR(glm::length(v), k.expectedSpeed, 0.05f) << k.distance;
+        EXPECT_LT(v.x, 0) << k.distance;
+        EXPECT_FLOAT_EQ(v.y, 0);
+        // Facing the target's attraction point (0, 1, 24), turned about the vertical only.
+        const Vec3 f = guy->transform().Forward();
+        const Vec3 want = glm::normalize(Vec3(-k.distance, 0, 20));
+        EXPECT_NEAR(glm::dot(f, want), 1, 1e-3f) << k.distance;
+        DestroyNow(&guy->gameObject());
+    }
+}
+
+TEST_F(TwoPlatforms, FiredGuysComeBackWhenThereIsNoTarget) {
+    GuyBehavior* guy = AddGuy();
+    Start();
+    Hold(2);
+    ASSERT_TRUE(guy->isFired);
+    lf->targetPlatform = nullptr;
+    Frames(1);
+    EXPECT_FALSE(guy->isFired);
+    EXPECT_TRUE(Holds(lf->activeGuys, guy));
+    EXPECT_EQ(guy->gameObject().layer(), Layer("GuyReady"));
+}
