@@ -1,0 +1,123 @@
+// The shipped canvas, services and camera templates, loaded from content and played through: they load
+// without faults, and their controls reach the components they are wired to.
+#include "engine/content/ContentLoader.h"
+#include "engine/core/Template.h"
+#include "engine/render/Camera.h"
+#include "src/game/CanvasHandler.h"
+#include "src/game/GameManager.h"
+#include "src/hud/UIPlayerPrefButton.h"
+#include "src/presentation/CamFollow.h"
+#include "src/presentation/GameAudio.h"
+#include "src/presentation/ParticleManager.h"
+#include "src/presentation/SoundModule.h"
+#include "src/presentation/VibrationHandler.h"
+#include "src/presentation/ZoningManager.h"
+#include "tests/hud/HudFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace game;
+
+namespace {
+
+bool IsOurs(const std::string& file) {
+    for (const char* name : {"LevelCanvas", "Services", "Camera"})
+        if (file.find(std::string("/") + name) != std::string::npos) return true;
+    return false;
+}
+
+struct Templates : ::testing::Test {
+    test::HudWorld hw;
+    engine::AudioDevice audio{{.headless = true}};
+    engine::LogCapture log;
+
+    void SetUp() override {
+        SetCurrentAudioDevice(&audio);
+        engine::ContentErrors errors = engine::ContentLoader::LoadAll(TOPPLE_CONTENT_DIR, hw.world);
+        for (const auto& e : errors.All())
+            if (IsOurs(e.file)) ADD_FAILURE() << e.file << ": " << e.objectPath << ": " << e.field << ": " << e.message;
+        for (const char* name : {"Services", "Camera", "LevelCanvas"}) Instance(name);
+        hw.world.CreateObject("Game").AddComponent<GameManager>();
+        hw.Idle(10);
+    }
+    void TearDown() override { SetCurrentAudioDevice(nullptr); }
+
+    engine::SceneObject* Instance(const char* name) {
+        auto t = hw.world.Assets().Find<engine::Template>(name);
+        if (!t) {
+            ADD_FAILURE() << "no template " << name;
+            return nullptr;
+        }
+        return hw.world.Instantiate(t->Root());
+    }
+    engine::Vec2 CentreOf(const char* path) {
+        engine::SceneObject* o = hw.world.Find(path);
+        if (!o) {
+            ADD_FAILURE() << "no object " << path;
+            return {0, 0};
+        }
+        return o->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+    }
+};
+
+} // namespace
+
+TEST_F(Templates, CanvasHandlerHasEveryPanelAndLabel) {
+    CanvasHandler* h = CanvasHandler::instance.Get();
+    ASSERT_TRUE(h);
+    for (auto* ref : {&h->startPanel, &h->gamePanel, &h->winPanel, &h->failPanel, &h->settingsPanel, &h->debugPanel})
+        EXPECT_TRUE(*ref);
+    for (auto* ref : {&h->startLevelText, &h->gameLevelText, &h->gameLevelNumberText, &h->gameLevelNumberTextCustomProgressBar})
+        EXPECT_TRUE(*ref);
+    EXPECT_TRUE(h->progressBar && h->customProgressBar && h->stageBar && h->UIMessagePoint);
+    EXPECT_TRUE(h->messageUI && h->messageWorld);
+    EXPECT_TRUE(h->startPanel->activeSelf());
+    EXPECT_FALSE(h->gamePanel->activeSelf() || h->winPanel->activeSelf() || h->failPanel->activeSelf() ||
+                 h->settingsPanel->activeSelf());
+    h->UpdateLevelInfo(7);
+    EXPECT_EQ(h->startLevelText->Text(), "LEVEL 7");
+}
+
+TEST_F(Templates, StartPanelLeavesTheScreenToTheTapExceptItsButtons) {
+    EXPECT_FALSE(engine::Ui::IsPointerOverControl({540, 960}));
+    EXPECT_FALSE(engine::Ui::IsPointerOverControl({540, 400}));
+    EXPECT_TRUE(engine::Ui::IsPointerOverControl(CentreOf("Level Canvas/Start Panel/Settings Button")));
+    hw.Tap({540, 900});
+    EXPECT_EQ(GameManager::instance->gameState, GameState::INGAME);
+    EXPECT_TRUE(CanvasHandler::instance->gamePanel->activeSelf());
+}
+
+TEST_F(Templates, SettingsButtonOpensTogglesThatSwitchHapticsAndSound) {
+    hw.Tap(CentreOf("Level Canvas/Start Panel/Settings Button"));
+    ASSERT_TRUE(CanvasHandler::instance->settingsPanel->activeSelf());
+    hw.Idle(30);  // the card's pop-in
+    EXPECT_EQ(GameManager::instance->gameState, GameState::READY);
+
+    hw.Tap(CentreOf("Level Canvas/Settings Panel/Card/Vibration Toggle"));
+    EXPECT_EQ(engine::Prefs().GetInt("VibrateOn", -1), 0);
+    EXPECT_FALSE(engine::CurrentHaptics().Enabled());
+
+    hw.Tap(CentreOf("Level Canvas/Settings Panel/Card/Sound Toggle"));
+    EXPECT_TRUE(audio.Muted());
+    EXPECT_EQ(engine::Prefs().GetInt(SoundModule::Instance->soundPreference, -1), 0);
+
+    hw.Tap(CentreOf("Level Canvas/Settings Panel/Card/Close Button"));
+    EXPECT_FALSE(CanvasHandler::instance->settingsPanel->activeSelf());
+}
+
+TEST_F(Templates, ServicesAreReady) {
+    ASSERT_TRUE(ParticleManager::Instance && SoundModule::Instance && VibrationHandler::instance &&
+                ZoningManager::instance);
+    ASSERT_EQ(ParticleManager::Instance->Pools().size(), 3u);
+    for (const auto& pool : ParticleManager::Instance->Pools()) EXPECT_EQ(pool.size(), 3u);
+    EXPECT_TRUE(ZoningManager::instance->isReady);
+    for (const auto& palette : ZoningManager::instance->palettes) EXPECT_EQ(palette->materials.size(), 3u);
+    for (int clip = 0; clip < int(SoundModule::Instance->clips.size()); ++clip) SoundModule::Instance->PlayClip(clip);
+    ASSERT_EQ(audio.Played().size(), SoundModule::Instance->clips.size());
+    EXPECT_EQ(audio.Played().back().name, "coin");
+    EXPECT_TRUE(CamFollow::Instance);
+    EXPECT_EQ(CamFollow::Instance->GetComponent<engine::Camera>()->depthTextureMode, engine::DepthTextureMode::Depth);
+    EXPECT_EQ(GameManager::instance->cameraConfettiPoint.Get(), hw.world.Find("Main Camera/Screen Confetti Point"));
+}
