@@ -147,6 +147,7 @@ void GameApp::Frame() {
     State& s = *s_;
     s.world->RunFrame(s.options.dt);
     ++s.frames;
+    s.probe->AfterFrame();
     engine::CurrentHaptics().Update();
     s.prefs->Save();
 }

@@ -21,6 +21,7 @@ public:
     ~GameProbe();
     // Project settings, assets, the scene build list; then the first scene. False: errors were reported.
     bool LoadContent(const std::string& contentDir, const Options& options);
+    void AfterFrame();
     bool LevelDecided() const;
     void AddToReport(nlohmann::json& report) const;
     bool RenderToPng(const std::string& file, int width, int height);
@@ -29,6 +30,11 @@ public:
 private:
     engine::World& world_;
     engine::AudioDevice* audio_;
+    static constexpr double kSettleSeconds = 2.5;
+    double decidedAt_ = -1;
+    int guysFired_ = 0;
+    int lastFired_ = 0;
+    const void* lastFlow_ = nullptr;
 };
 
 } // namespace app
