@@ -12,6 +12,7 @@ using namespace game;
 namespace {
 
 struct Scaler : ::testing::Test {
+    engine::LogCapture quiet;  // the screen width line
     test::TestWorld tw;
     engine::Camera* MakeCamera(engine::Vec2 screen, float maxRatio, float fieldOfView = 40) {
         engine::Ui::SetScreenSize(screen);
