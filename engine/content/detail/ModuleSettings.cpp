@@ -2,6 +2,7 @@
 
 #include "engine/content/ProjectSettings.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/ui/Ui.h"
 
 namespace engine::detail {
@@ -12,7 +13,9 @@ void ApplyModuleSettings(const ProjectSettings& settings, World& world) {
     world.MakeCurrent();
     Ui::SetReferenceResolution(settings.canvasReferenceSize);
     if (previous) previous->MakeCurrent();
-    // The physics collision matrix is handed over here as soon as the physics module's settings are built.
+    // The matrix is process-wide like the layer names; it is rebuilt whole so that no earlier project's pair stays.
+    PhysicsSettings::Reset();
+    for (auto [a, b] : settings.ignoredCollisions) PhysicsSettings::IgnoreLayerCollision(a, b);
 }
 
 } // namespace engine::detail
