@@ -46,7 +46,8 @@ public:
     void SetCenter(Vec3 center);
     bool isTrigger() const { return isTrigger_; }
     void SetTrigger(bool trigger);
-    // Combined with the other side's by multiplication; a body with several colliders uses its first one's.
+    // Two surfaces grip with the mean of their frictions and bounce with the product of their bounciness; a body
+    // with several colliders uses its first one's.
     float friction() const { return friction_; }
     void SetFriction(float friction);
     float bounciness() const { return bounciness_; }

@@ -1,5 +1,6 @@
-// A hinge joint: the limb turns about `axis` through the anchor, optionally between two angles (degrees,
-// measured from the rest pose, positive by the left-hand rule about the axis as seen in world space).
+// A hinge joint: the limb turns about `axis` through the anchor, optionally between two angles in degrees from
+// the rest pose. A positive angle is the turn `Transform::Rotate(axis, angle, Space::World)` makes with the
+// axis in world space. A limit acts once passed, so a fast swing may overshoot it by one step's turn.
 //   auto* knee = shin.AddComponent<engine::HingeJoint>();
 //   knee->SetConnectedBody(thigh);  knee->SetAxis({1, 0, 0});  knee->SetLimits(0, 120);
 #pragma once

@@ -20,10 +20,10 @@ using namespace detail;
 
 namespace {
 
-// Below these speeds (m/s, rad/s) for Bullet's deactivation time a body falls asleep. Bullet's defaults are
-// meant for metre-sized props; the game's small, slow characters need lower ones.
-constexpr btScalar kSleepLinear = 0.05f;
-constexpr btScalar kSleepAngular = 0.05f;
+// Below these speeds (m/s, rad/s) for Bullet's deactivation time (2 s) a body falls asleep. Bullet's defaults
+// would freeze slow characters mid-slide; much lower ones keep a landed stack rocking for seconds.
+constexpr btScalar kSleepLinear = 0.08f;
+constexpr btScalar kSleepAngular = 0.15f;
 constexpr float kDefaultFriction = 0.6f;
 
 struct PairFilter : btOverlapFilterCallback {
@@ -125,6 +125,11 @@ struct PhysicsWorld::Impl {
         // Bodies are pushed and pulled here; only moving objects need new bounds each step.
         dynamics.setForceUpdateAllAabbs(false);
         dynamics.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+        // Friction of two surfaces is their mean (Bullet multiplies), so 0.6 against 0.6 grips like 0.6. The
+        // callback is process-wide; every world sets the same one.
+        gCalculateCombinedFrictionCallback = [](const btCollisionObject* a, const btCollisionObject* b) -> btScalar {
+            return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+        };
         gravity = Physics::gravity;
         dynamics.setGravity(ToBt(gravity));
         settingsVersion = PhysicsSettings::Version();
@@ -321,9 +326,21 @@ struct PhysicsWorld::Impl {
         jointsPending = true;
     }
 
+    // Bodies asleep against something that goes away or changes must notice.
+    void WakeAround(const btCollisionObject& o, const btVector3* extraMin = nullptr, const btVector3* extraMax = nullptr) {
+        const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+        if (!proxy) return;
+        btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+        if (extraMin) lo.setMin(*extraMin);
+        if (extraMax) hi.setMax(*extraMax);
+        WakeCollector wake;
+        broadphase.aabbTest(lo, hi, wake);
+    }
+
     void RemoveBody(RigidBody& b) {
         BodyState& s = S(b);
         while (!s.joints.empty()) DropConstraint(*s.joints.back());
+        WakeAround(*s.rb);
         dynamics.removeRigidBody(s.rb.get());
         // Its colliders stay behind as static ones (or join a body further up) at the next flush.
         for (Collider* c : s.solids) {
@@ -370,6 +387,7 @@ struct PhysicsWorld::Impl {
     void RebuildShape(RigidBody& b) {
         BodyState& s = S(b);
         s.shapeDirty = false;
+        WakeAround(*s.rb);
         std::sort(s.solids.begin(), s.solids.end(), [](Collider* x, Collider* y) { return x->id() < y->id(); });
         const btTransform objectPose = ObjectPose(b.transform());
         const btTransform toObject = objectPose.inverse();
@@ -464,6 +482,7 @@ struct PhysicsWorld::Impl {
                 if (wasDirty) Erase(dirtyBodies, owner);
             }
         } else {
+            WakeAround(*s.object);
             dynamics.removeCollisionObject(s.object.get());
             Collider* last = statics.back();
             statics[size_t(s.listIndex)] = last;
@@ -536,17 +555,10 @@ struct PhysicsWorld::Impl {
             MarkPending(c);
             return;
         }
-        btVector3 oldMin, oldMax;
-        broadphase.getAabb(s.object->getBroadphaseHandle(), oldMin, oldMax);
+        btVector3 oldMin = s.object->getBroadphaseHandle()->m_aabbMin, oldMax = s.object->getBroadphaseHandle()->m_aabbMax;
         s.object->setWorldTransform(ColliderPose(c));
         dynamics.updateSingleAabb(s.object.get());
-        btVector3 newMin, newMax;
-        broadphase.getAabb(s.object->getBroadphaseHandle(), newMin, newMax);
-        oldMin.setMin(newMin);
-        oldMax.setMax(newMax);
-        // Bodies resting on or against it must notice it has gone.
-        WakeCollector wake;
-        broadphase.aabbTest(oldMin, oldMax, wake);
+        WakeAround(*s.object, &oldMin, &oldMax);
     }
 
     // ---- joints ----
