@@ -12,6 +12,8 @@
 #include "engine/services/Haptics.h"
 #include "engine/services/Preferences.h"
 #include "engine/services/SdlHaptics.h"
+#include "src/presentation/GameAudio.h"
+#include "src/presentation/HapticTypes.h"
 
 #include <cstdio>
 #include <fstream>
@@ -71,6 +73,7 @@ GameApp::~GameApp() {
     if (s_->prefs) s_->prefs->Save();
     s_->probe.reset();
     s_->world.reset();
+    game::SetCurrentAudioDevice(nullptr);
     engine::SetCurrentInput(nullptr);
     engine::Log::RemoveSink(s_->logSink);
 }
@@ -104,6 +107,7 @@ bool GameApp::Setup() {
         engine::CurrentHaptics().SetBackend(engine::OpenDeviceHaptics());
     }
     s.audio = std::make_unique<engine::AudioDevice>(engine::AudioDeviceSettings{.headless = o.headless});
+    game::SetCurrentAudioDevice(s.audio.get());
 
     if (!o.inputFile.empty()) {
         auto parsed = engine::InputScript::LoadFile(o.inputFile);
@@ -182,7 +186,7 @@ nlohmann::json GameApp::Report() const {
     }
     if (s.haptics) {
         auto& pulses = r["haptics"] = nlohmann::json::array();
-        for (const auto& e : s.haptics->Events()) pulses.push_back(e.kind);
+        for (const auto& e : s.haptics->Events()) pulses.push_back(std::string(game::HapticTypeName(e.kind)));
     }
     auto& sounds = r["sounds"] = nlohmann::json::array();
     if (s.audio)
