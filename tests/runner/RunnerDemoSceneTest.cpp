@@ -4,17 +4,12 @@
 #include "src/game/CanvasHandler.h"
 #include "src/runner/CharacterMovementAccelerated.h"
 
-#include "engine/content/AssetDatabase.h"
-#include "engine/content/ProjectSettings.h"
-#include "engine/content/SceneFiles.h"
-#include "engine/content/TemplateFiles.h"
 #include "engine/core/Layers.h"
 #include "engine/ui/Slider.h"
 #include "tests/input/TouchFixture.h"
+#include "tests/runner/ShippedScene.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -28,16 +23,7 @@ struct RunnerDemo : ::testing::Test, test::TouchFixture {
     RunnerDemo() {
         dt = 1.0f / 30;
         input.SetScreenSize(540, 960);
-        const std::filesystem::path content = TOPPLE_CONTENT_DIR;
-        engine::ProjectSettings settings;
-        for (const auto& e : settings.Load(content / "project.json")) ADD_FAILURE() << e.ToString();
-        settings.Apply(world);
-        // Faults in other content show here only when this scene uses what they break.
-        engine::AssetDatabase::AddGenerated(world.Assets());
-        engine::AssetDatabase::LoadDirectory(content / "assets", world.Assets());
-        engine::TemplateFiles::LoadDirectory(content / "templates", world.Assets());
-        for (const auto& e : engine::SceneFiles::Load(content / "scenes/runner-demo.json", world))
-            ADD_FAILURE() << e.ToString();
+        for (const auto& e : test::LoadShippedScene(world, "runner-demo")) ADD_FAILURE() << e.ToString();
         Frame();
         runner = CharacterMovementAccelerated::instance.Get();
     }
