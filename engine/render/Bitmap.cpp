@@ -1,8 +1,7 @@
 #include "engine/render/Bitmap.h"
 
-#include <cstdio>
-
-// Static linkage keeps this copy of the encoder private, so another module may include its own.
+// Static linkage keeps this copy of the encoder private to the render module, which does not depend on the
+// services module that writes screenshot files with its own copy.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -29,16 +28,6 @@ std::vector<uint8_t> EncodePng(const Bitmap& bitmap) {
                                 bitmap.width * 4))
         out.clear();
     return out;
-}
-
-bool WritePng(const Bitmap& bitmap, const std::string& path) {
-    std::vector<uint8_t> png = EncodePng(bitmap);
-    if (png.empty()) return false;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    ok = (std::fclose(file) == 0) && ok;
-    return ok;
 }
 
 } // namespace engine

@@ -1,12 +1,13 @@
 // Bitmap: an RGBA8 image in memory, top row first (the order of image files). Owned by value; sprites, the font
-// atlas, screenshots and render tests pass it around. PNG encoding lives here so screenshots need no GPU.
+// atlas, screenshots and render tests pass it around. Files are written by the screenshot service
+// (engine/services/Screenshot.h); EncodePng gives the PNG bytes in memory, for checks and uploads.
 //   engine::Bitmap shot = renderer.ReadPixels();
-//   if (!engine::WritePng(shot, "shot.png")) Log::Error("...");
+//   engine::WritePng(file, shot.width, shot.height, shot.rgba.data(), /*flipY=*/false);
 //   uint8_t alpha = shot.At(10, 20)[3];
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace engine {
@@ -25,6 +26,5 @@ struct Bitmap {
 };
 
 std::vector<uint8_t> EncodePng(const Bitmap& bitmap); // empty on failure
-bool WritePng(const Bitmap& bitmap, const std::string& path);
 
 } // namespace engine

@@ -105,7 +105,7 @@ std::vector<BossPart> BossParts() {
     const Mesh brow = Box({0.11f, 0.03f, 0.04f});
     for (int side = -1; side <= 1; side += 2) {
         head.mesh.Append(eye, Translate({side * 0.08f, 0.22f, 0.19f}) * Scale({0.9f, 1.1f, 0.6f}), kEyeColor);
-        head.mesh.Append(brow, Translate({side * 0.08f, 0.30f, 0.19f}) * RotateZ(side * -18.0f), kEyeColor);
+        head.mesh.Append(brow, Translate({side * 0.08f, 0.30f, 0.19f}) * RotateZ(side * 18.0f), kEyeColor); // inner ends low: a frown
     }
     head.colliderCentre = {0, 0.2f, 0};
     head.colliderSize = {0.44f, 0.44f, 0.44f};

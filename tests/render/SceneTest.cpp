@@ -15,6 +15,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <fstream>
 #include <memory>
 
 namespace engine::test {
@@ -134,7 +135,9 @@ TEST_F(SceneTest, ShowcaseSceneDrawsEachPartWhereTheCameraPutsIt) {
     const RenderFrame frame = scene.Frame({540, 960});
     const Bitmap image = RenderAndRead(frame);
     ASSERT_EQ(image.width, 540);
-    WritePng(image, std::string(TOPPLE_BINARY_DIR) + "/render_scene.png");
+    const std::vector<uint8_t> png = EncodePng(image);
+    std::ofstream(std::string(TOPPLE_BINARY_DIR) + "/render_scene.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 
     // The sky is at the top and is the sky gradient's blue, not the clear colour of a debug view.
     Color sky = PixelAt(image, 20, 950);
