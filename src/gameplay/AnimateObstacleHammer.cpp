@@ -9,7 +9,8 @@ namespace game {
 void AnimateObstacleHammer::Describe(engine::TypeInfo<AnimateObstacleHammer>& t) {
     t.Field("obstacleDirection", &AnimateObstacleHammer::obstacleDirection)
         .Field("time", &AnimateObstacleHammer::time)
-        .Field("type", &AnimateObstacleHammer::type)
+        // "type" names the component itself in content files, so the ease is written "easeType" there.
+        .Field("easeType", &AnimateObstacleHammer::type)
         .Field("hammer", &AnimateObstacleHammer::hammer);
 }
 

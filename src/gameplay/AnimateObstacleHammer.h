@@ -1,7 +1,7 @@
 // A hammer that swings back and forth for ever: its start hook poses the swinging part and starts a
 // ping-pong turn tween that lives as long as the part does. The hammer owns nothing but its tween.
 //   auto* h = obj.AddComponent<AnimateObstacleHammer>();
-//   h->hammer = &head;  h->time = 1.2f;  h->type = engine::Ease::InOutSine;
+//   h->hammer = &head;  h->time = 1.2f;  h->type = engine::Ease::InOutSine;   // "easeType" in content
 //   h->obstacleDirection = ObstacleDirection::RIGHT;
 #pragma once
 
@@ -17,7 +17,7 @@ class AnimateObstacleHammer : public engine::Component {
 public:
     ObstacleDirection obstacleDirection = ObstacleDirection::LEFT;  // which way the hammer swings
     float time = 0;                                                 // seconds of one swing
-    engine::Ease type = engine::kDefaultEase;                       // easing of the swing
+    engine::Ease type = engine::kDefaultEase;                       // easing of the swing ("easeType" in files)
     engine::Ref<engine::SceneObject> hammer;                        // the swinging part
 
     void OnStart() override;

@@ -1,0 +1,118 @@
+// The shipped gameplay templates: they load without faults and a level put together from templates alone
+// plays through a held finger: guys fire, a gate doubles them, the tower and its boss come down, the level
+// proceeds and the enemy beside the next platform joins the crowd.
+#include "engine/content/ContentLoader.h"
+#include "engine/core/Template.h"
+#include "engine/services/ObjectPool.h"
+#include "tests/gameplay/GameplayRig.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+const char* const kOurs[] = {"Platform", "Guy", "Enemy", "Boss", "TowerPiece", "Tower", "MultiplierGate", "Water",
+                             "Wall", "Hammer", "Spike", "Collectible", "CoinSparkle", "WaterSplash", "StainBlue",
+                             "StainRed", "Gameplay"};
+
+bool IsOurs(const std::string& file) {
+    for (const char* name : kOurs)
+        if (file.find(std::string("/") + name) != std::string::npos) return true;
+    return false;
+}
+
+struct TemplateLevel : ::testing::Test, test::TouchFixture {
+    std::shared_ptr<RecordingHaptics> haptics = std::make_shared<RecordingHaptics>();
+    std::shared_ptr<Haptics> previous = SetCurrentHaptics(std::make_shared<Haptics>(haptics));
+    LogCapture log;
+    int held = 0;
+
+    TemplateLevel() {
+        dt = 0.02f;
+        ContentErrors errors = ContentLoader::LoadAll(TOPPLE_CONTENT_DIR, world);
+        for (const auto& e : errors.All())
+            if (IsOurs(e.file)) ADD_FAILURE() << e.file << ": " << e.objectPath << ": " << e.field << ": " << e.message;
+        test::GameplayRig::IgnoreGameplayPairs();
+    }
+    ~TemplateLevel() override {
+        SetCurrentHaptics(previous);
+        PhysicsSettings::Reset();
+    }
+    SceneObject* Place(const char* name, Vec3 position, SceneObject* parent = nullptr) {
+        auto t = world.Assets().Find<Template>(name);
+        if (!t) {
+            ADD_FAILURE() << "no template " << name;
+            return nullptr;
+        }
+        SceneObject* o = world.Instantiate(t->Root(), parent);
+        if (o) o->transform().SetLocalPosition(position);
+        return o;
+    }
+    void Hold(int frames) {
+        for (int i = 0; i < frames; ++i)
+            Frame([&](Input& in) {
+                if (held++ == 0) in.FingerDown(1, {540, 500});
+            });
+    }
+};
+
+} // namespace
+
+TEST_F(TemplateLevel, EveryGameplayTemplateBuilds) {
+    for (const char* name : {"Platform", "Guy", "Enemy", "Boss", "TowerPiece", "Tower", "MultiplierGate", "Water",
+                             "Wall", "Hammer", "Spike", "Collectible", "WaterSplash", "StainBlue0", "StainRed3"}) {
+        SceneObject* o = Place(name, {100, 0, 100});
+        EXPECT_NE(o, nullptr) << name;
+    }
+    Frames(5);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << (log.Lines().empty() ? "" : log.Lines().front().text);
+}
+
+TEST_F(TemplateLevel, LevelFromTemplatesPlaysThroughItsFirstTower) {
+    for (const char* name : {"Services", "Camera", "LevelCanvas", "GameFlowInput"}) Place(name, {0, 0, 0});
+    auto flowObject = SceneObject::CreateDetached("Level Flow");
+    auto* flow = flowObject->AddComponent<LevelFlow>();
+    for (float z : {0.0f, 22.0f, 44.0f}) flow->platforms.emplace_back(Place("Platform", {0, 0, z})->GetComponent<PlatformBehavior>());
+    world.AddRoot(std::move(flowObject));
+    auto* game = world.CreateObject("Game").AddComponent<GameManager>();
+    game->gameType = GameType::OTHER;
+    game->startAutomatically = true;
+
+    SceneObject* tower = Place("Tower", {0, 0, 22});
+    // One piece of two hits under a boss of three.
+    DestroyNow(tower->FindChild("Piece 2"));
+    DestroyNow(tower->FindChild("Piece 3"));
+    tower->FindChild("Piece 1")->GetComponent<TowerPiece>()->life = 2;
+    BossBehavior* boss = Place("Boss", {0, 1.2f, 0}, tower)->GetComponent<BossBehavior>();
+    boss->life = 3;
+    SceneObject* enemy = Place("Enemy", {3, 0, 19});
+    Place("MultiplierGate", {0, 0, 11});
+    for (int i = 0; i < 8; ++i) Place("Guy", {0.6f * float(i % 4) - 0.9f, 0, 2.5f + 0.6f * float(i / 4)});
+
+    Frames(5);
+    ASSERT_EQ(flow->ActiveGuyCount(), 8);
+    ASSERT_EQ(flow->LiveTowerPieceCount(), 1);
+    ASSERT_EQ(flow->LiveBossCount(), 1);
+    for (int f = 0; f < int(12 / 0.02f) && flow->PlatformIndex() == 0; ++f) Hold(1);
+
+    EXPECT_EQ(flow->PlatformIndex(), 1);
+    EXPECT_TRUE(boss->isDead);
+    EXPECT_EQ(flow->LiveTowerPieceCount(), 0);
+    EXPECT_TRUE(world.Find("Multiplier Gate")->GetComponent<MultiplierBehavior>()->isActive);
+    int stains = 0;
+    for (int i = 0; i < 4; ++i)
+        stains += int(ObjectPool::Current().LiveCopies(world.Assets().Find<Template>("StainBlue" + std::to_string(i))).size());
+    EXPECT_GT(stains, 0);
+    EXPECT_TRUE(enemy->CompareTag("Guy"));
+    Frames(2);
+    EXPECT_TRUE(enemy->GetComponent<GuyBehavior>()->HasStarted());
+    EXPECT_EQ(flow->FiredGuyCount(), 0);
+    EXPECT_GE(flow->ActiveGuyCount(), 1);
+    EXPECT_EQ(game->gameState, GameState::INGAME);
+    for (const auto& line : log.Lines())
+        EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
