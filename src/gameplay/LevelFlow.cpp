@@ -132,9 +132,8 @@ void LevelFlow::SearchNextGuy() {
     const uint32_t mask = engine::Layers::GetMask({"GuyReady"});
     // Growing spheres: the guy found is inside the smallest sphere that holds any waiting guy.
     for (int i = 0; i < kSearchSteps; ++i) {
-        auto hits = engine::Physics::OverlapSphere(centre, kSearchRadiusStep * float(i + 1), mask);
-        if (hits.empty()) continue;
-        currentGuy = hits.front()->gameObject().GetComponent<GuyBehavior>();
+        if (engine::Physics::OverlapSphere(centre, kSearchRadiusStep * float(i + 1), searchHits, mask) == 0) continue;
+        currentGuy = searchHits.front()->gameObject().GetComponent<GuyBehavior>();
         return;
     }
 }

@@ -88,6 +88,8 @@ private:
     void SearchNextGuy();
     void SteerCamera();
     int ConvertEnemiesNearTarget();
+
+    std::vector<engine::Collider*> searchHits;  // reused by the search on every physics step
 };
 
 } // namespace game

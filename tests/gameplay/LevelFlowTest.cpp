@@ -264,3 +264,17 @@ TEST_F(ThreePlatforms, ReportCountsFollowTheLevel) {
     tower->pieces[0]->Hurt(1);
     EXPECT_EQ(lf->LiveTowerPieceCount(), 1);
 }
+
+TEST(LevelFlowSetup, TooFewPlatformsIsOneErrorLineAndNoStart) {
+    test::GameplayRig rig;
+    rig.AddLevelFlow({rig.AddPlatform({0, 0, 0})});
+    rig.Start();
+    EXPECT_FALSE(rig.flow->isInitialized);
+    EXPECT_FALSE(rig.flow->currentPlatform);
+    int lines = 0;
+    for (const auto& l : rig.log.Lines())
+        lines += l.level == LogLevel::Error && l.text.find("needs at least two platforms") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    rig.flow->Proceed();  // nowhere to go: nothing happens
+    EXPECT_EQ(rig.flow->PlatformIndex(), 0);
+}
