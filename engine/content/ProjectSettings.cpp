@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 namespace engine {
@@ -51,7 +52,8 @@ ContentErrors ProjectSettings::Parse(const nlohmann::json& json, const std::stri
             s.layers.clear();
             for (const auto& [name, index] : value.items()) {
                 std::string label = "layers." + name;
-                if (!index.is_number_integer() || index.get<int>() < 0 || index.get<int>() > 31) {
+                // Compared as 64 bits: as an int, 4294967301 would pass for layer 5.
+                if (!index.is_number_integer() || index.get<std::int64_t>() < 0 || index.get<std::int64_t>() > 31) {
                     error(ContentErrorKind::InvalidValue, label, "expects a layer index from 0 to 31");
                 } else if (!used.insert(index.get<int>()).second) {
                     error(ContentErrorKind::Duplicate, label, "layer " + std::to_string(index.get<int>()) + " is named twice");
@@ -99,6 +101,9 @@ ContentErrors ProjectSettings::Parse(const nlohmann::json& json, const std::stri
     }
     if (s.maximumDeltaTime < s.fixedDeltaTime)
         error(ContentErrorKind::InvalidValue, "maximumDeltaTime", "is shorter than fixedDeltaTime");
+    // A frame runs up to maximumDeltaTime / fixedDeltaTime physics steps: a tiny step freezes the game.
+    if (s.fixedDeltaTime < 0.001f)
+        error(ContentErrorKind::InvalidValue, "fixedDeltaTime", "is shorter than 0.001 s, more physics steps than a frame can run");
     if (errors.Empty()) *this = std::move(s);
     return errors;
 }

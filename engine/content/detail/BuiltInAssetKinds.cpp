@@ -4,6 +4,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshGen.h"
 
+#include <utility>
+
 namespace engine::detail {
 
 namespace {
@@ -87,6 +89,17 @@ void ReadMesh(Asset& asset, const Json& j, AssetReader& r) {
         else if (key == "capRings") ok = r.Read(value, key, params.capRings) && ok;
         else if (key == "subdivisions") ok = r.Read(value, key, params.subdivisions) && ok;
         else if (key == "flat") ok = r.Read(value, key, params.flat) && ok;
+    }
+    // Finer meshes show nothing more, and counts near the int range overflow the generators' arithmetic
+    // and ask for more memory than any machine has. (The generators raise counts that are too small.)
+    constexpr int kMaxDetail = 512;
+    for (auto [key, count] : {std::pair{"segments", params.segments}, std::pair{"rings", params.rings},
+                              std::pair{"capRings", params.capRings}, std::pair{"subdivisions", params.subdivisions}}) {
+        if (count > kMaxDetail) {
+            r.Error(ContentErrorKind::InvalidValue, key, std::to_string(count) + " is more than the most a mesh takes, " +
+                                                             std::to_string(kMaxDetail));
+            ok = false;
+        }
     }
     if (!ok) return;
     auto& mesh = static_cast<Mesh&>(asset);

@@ -17,8 +17,9 @@ bool ReadJsonFile(const std::filesystem::path& file, Json& out, ContentErrors& e
     text << in.rdbuf();
     try {
         out = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        // The parser's message carries the line and column; drop its "[json.exception...]" prefix.
+    } catch (const Json::exception& e) {
+        // Syntax errors, and numbers too large for a double (out_of_range, not parse_error). The parser's
+        // message carries the line and column; drop its "[json.exception...]" prefix.
         std::string what = e.what();
         size_t start = what.find("] ");
         errors.Add({ContentErrorKind::MalformedJson, file.string(), "", "",

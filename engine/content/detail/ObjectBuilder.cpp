@@ -90,6 +90,12 @@ std::unique_ptr<SceneObject> ObjectBuilder::Build(const Json& json, const std::s
         Error(ContentErrorKind::WrongKind, parentPath, "", "expects an object {\"name\": ..., ...}, found " + JsonKindName(json));
         return nullptr;
     }
+    // Building, copying and destroying a tree all recurse, so a runaway nesting would overflow the stack.
+    if (depth_ >= kMaxDepth) {
+        Error(ContentErrorKind::InvalidValue, parentPath, "children",
+              "objects nest more than " + std::to_string(kMaxDepth) + " levels deep; flatten the hierarchy");
+        return nullptr;
+    }
     std::string name = "Object";
     bool named = false;
     if (auto n = json.find("name"); n != json.end()) {
@@ -128,11 +134,13 @@ std::unique_ptr<SceneObject> ObjectBuilder::Build(const Json& json, const std::s
     if (!object) object = SceneObject::CreateDetached(name);
     object->SetName(name);
     std::string path = Join(parentPath, name);
+    ++depth_;
     Apply(*object, json, path, false);
     if (auto o = json.find("overrides"); o != json.end()) {
         if (templateName.empty()) Error(ContentErrorKind::InvalidValue, path, "overrides", "only a template instance has overrides");
         else ApplyOverrides(*object, *o, path);
     }
+    --depth_;
     return object;
 }
 

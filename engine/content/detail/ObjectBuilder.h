@@ -34,7 +34,10 @@ class ObjectBuilder {
 public:
     ObjectBuilder(std::string file, const AssetLibrary& assets, TemplateSource& templates, ContentErrors& errors);
 
-    // One object and its subtree; null only when `json` is not an object (reported).
+    // Objects nested deeper than this in one file are an error.
+    static constexpr int kMaxDepth = 100;
+
+    // One object and its subtree; null only when `json` is not an object or nests too deep (reported).
     std::unique_ptr<SceneObject> Build(const Json& json, const std::string& parentPath = {});
 
     // Resolves "@path" references against `roots`, the file's root objects, and "template:" ones through the
@@ -61,6 +64,7 @@ private:
     ContentErrors& errors_;
     ValueReader values_;
     std::vector<PendingReference> pending_;
+    int depth_ = 0;  // objects being built around the current one
 };
 
 // The one object at `path` ("A/B/C") whose first step is among `first`; null with `problem` set (and

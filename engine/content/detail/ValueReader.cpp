@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Rotation.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -300,6 +301,11 @@ bool ValueReader::ReadCall(const Json& value, void* address, const std::string& 
     if (auto arg = value.find("arg"); arg != value.end()) {
         if (!arg->is_number_integer()) {
             ok = WrongKind(label + ".arg", "a whole number", *arg) && ok;
+        } else if (arg->get<double>() < INT_MIN || arg->get<double>() > INT_MAX) {
+            // get<int>() would wrap it silently: 4294967301 would become 5.
+            Error(ContentErrorKind::InvalidValue, label + ".arg",
+                  Number(arg->get<double>()) + " is outside " + Number(INT_MIN) + " to " + Number(INT_MAX));
+            ok = false;
         } else {
             call.hasArgument = true;
             call.argument = arg->get<int>();
