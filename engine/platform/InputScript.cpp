@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -22,11 +23,15 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
     return words;
 }
 
+// from_chars also reads "nan" and "inf", which no time or position can be.
 bool ParseFloat(std::string_view word, float& out) {
     const char* end = word.data() + word.size();
     auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return ec == std::errc() && ptr == end && std::isfinite(out);
 }
+
+// Far beyond any screen, and small enough that resolving a percentage stays a finite number.
+constexpr float kMaxCoordinate = 1e6f;
 
 bool ParseInt(std::string_view word, int& out) {
     const char* end = word.data() + word.size();
@@ -73,6 +78,9 @@ public:
         if (!ParseFloat(w, c.value))
             Fail(std::string("expected ") + axis + " coordinate in pixels or as a percentage, got '" +
                  std::string(w) + (c.percent ? "%'" : "'"));
+        else if (std::abs(c.value) > kMaxCoordinate)
+            Fail(std::string(axis) + " coordinate '" + std::string(w) + (c.percent ? "%'" : "'") +
+                 " is off any screen (at most 1000000 either way)");
         return c;
     }
 
