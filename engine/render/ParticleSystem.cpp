@@ -19,6 +19,12 @@ uint64_t NextSeed() {
     return 0x9E3779B97F4A7C15ull * ++counter;
 }
 
+// Far more than any effect shows; the room is reserved at once, so a typo here would ask for gigabytes.
+constexpr int kMostParticles = 100000;
+
+// Burst and rate counts are floats from content; converting one beyond the int range is undefined.
+int WholeCount(float n) { return n > 0 ? int(std::min(n, float(kMostParticles))) : 0; }
+
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 Color Lerp(Color a, Color b, float t) {
     return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
@@ -78,6 +84,11 @@ void ParticleSystem::Play() {
         Log::Error("ParticleSystem on \"" + gameObject().Path() + "\": maxParticles is negative; use 0 or more (0 used)");
         maxParticles = 0;
     }
+    if (maxParticles > kMostParticles) {
+        Log::Error("ParticleSystem on \"" + gameObject().Path() + "\": maxParticles " + std::to_string(maxParticles) +
+                   " is more than " + std::to_string(kMostParticles) + " (" + std::to_string(kMostParticles) + " used)");
+        maxParticles = kMostParticles;
+    }
     if (looping && !(duration > 0)) {
         Log::Warning("ParticleSystem on \"" + gameObject().Path() +
                      "\": a looping effect needs a duration above 0; it plays once");
@@ -130,13 +141,13 @@ bool ParticleSystem::Simulate(float dt) {
             float end = std::min(to, duration);
             for (Vec2 b : bursts) {
                 bool atStart = b.x <= 0 && burstsAtZeroDue_;
-                if (atStart || (b.x > from && b.x <= end)) Emit(int(b.y));
+                if (atStart || (b.x > from && b.x <= end)) Emit(WholeCount(b.y));
             }
             burstsAtZeroDue_ = false;
             rateCarry_ += rateOverTime * std::max(0.0f, end - from);
-            int owed = int(rateCarry_);
-            rateCarry_ -= float(owed);
-            Emit(owed);
+            float owed = std::trunc(rateCarry_);
+            rateCarry_ -= owed;
+            Emit(WholeCount(owed));
             if (to < duration) {
                 time_ = to;
                 break;
