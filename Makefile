@@ -9,7 +9,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play test bench build-release build-debug clean
+.PHONY: deps play test bench build-release build-debug clean fuzz
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -37,6 +37,28 @@ test: build-debug
 
 bench: build-release
 	./build/release/topple-bench
+
+# Fuzz targets (fuzz/), built with clang and libFuzzer into build/fuzz, each run for FUZZ_SECONDS over its
+# seeds in fuzz/corpus/<target>/; what they learn is kept in build/fuzz/corpus/, a crash input in
+# build/fuzz/crashes/<target>/ (the run then stops with an error).
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_TARGETS := content prefs input_script
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build/fuzz
+
+fuzz: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
+	CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/crashes/$$t; \
+	  dict=""; [ -f fuzz/$$t.dict ] && dict="-dict=fuzz/$$t.dict"; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/fuzz_$$t $$dict -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=3000 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/crashes/$$t/ $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t 2>$(FUZZ_BUILD)/$$t.log \
+	    || { tail -n 60 $(FUZZ_BUILD)/$$t.log; echo "fuzz_$$t stopped on a crash or a failure to run: see $(FUZZ_BUILD)/crashes/$$t/"; exit 1; }; \
+	  grep -E "^stat::(number_of_executed_units|new_units_added)" $(FUZZ_BUILD)/$$t.log; \
+	done
 
 clean:
 	rm -rf build
