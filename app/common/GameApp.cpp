@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/InputScript.h"
+#include "engine/platform/UiBridge.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/DataDir.h"
 #include "engine/services/Haptics.h"
@@ -145,6 +146,7 @@ void GameApp::PollHeadlessInput() {
         if (!want && s.fingerDown) s.input.FingerUp(0, centre);
         s.fingerDown = want;
     }
+    engine::FeedUiFromInput(s.input);
 }
 
 void GameApp::Frame() {
@@ -205,6 +207,7 @@ int GameApp::RunHeadless() {
     std::string text = Report().dump(2) + "\n";
     if (s.options.reportFile.empty()) {
         std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
     } else {
         std::ofstream out(s.options.reportFile);
         out << text;
@@ -216,6 +219,6 @@ int GameApp::RunHeadless() {
     return s.world->Scenes().lastLoadFailed ? 1 : 0;
 }
 
-int GameApp::RunWindowed() { return s_->probe->RunWindowed(s_->options); }
+int GameApp::RunWindowed() { return s_->probe->RunWindowed(s_->options, s_->input); }
 
 } // namespace app

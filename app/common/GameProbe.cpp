@@ -2,8 +2,22 @@
 
 #include "engine/content/ContentLoader.h"
 #include "engine/content/SceneFiles.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/platform/UiBridge.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/services/Haptics.h"
+#include "engine/services/Preferences.h"
+#include "engine/services/Screenshot.h"
+#include "src/util/ScreenCaptureBehavior.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
 
 #include "src/game/GameManager.h"
 #include "src/game/LevelManager.h"
@@ -32,9 +46,12 @@ bool GameProbe::LoadContent(const std::string& contentDir, const Options& option
         scenes.LoadScene(0);
     } else if (scenes.HasScene(scene)) {
         scenes.LoadScene(scene);
-    } else if (std::filesystem::is_regular_file(scene)) {
-        // A scene file from outside the build list, loaded under its file name.
-        std::filesystem::path file = scene;
+    } else if (std::filesystem::is_regular_file(scene) ||
+               std::filesystem::is_regular_file(engine::ContentLoader::ScenePath(std::filesystem::path(contentDir) / "scenes", scene))) {
+        // A scene outside the build list (a demo in content/scenes, or any scene file), loaded under its name.
+        std::filesystem::path file = std::filesystem::is_regular_file(scene)
+                                         ? std::filesystem::path(scene)
+                                         : engine::ContentLoader::ScenePath(std::filesystem::path(contentDir) / "scenes", scene);
         std::string name = file.stem().string();
         scenes.RegisterScene(name, [file](engine::World& w) {
             engine::ContentErrors e = engine::SceneFiles::Load(file, w);
@@ -104,13 +121,117 @@ void GameProbe::AddToReport(nlohmann::json& r) const {
     }
     r["guysFired"] = guysFired_;
 }
-bool GameProbe::RenderToPng(const std::string&, int, int) {
-    engine::Log::Error("Rendering to a PNG is not available in this build");
-    return false;
+namespace {
+
+// Renders the world's current state and reads it back; the renderer's context must be current.
+bool CapturePng(engine::World& world, engine::Renderer& renderer, engine::Vec2 size, const std::filesystem::path& file) {
+    engine::RenderFrame frame;
+    world.System<engine::SceneRenderer>().BuildFrame(size, frame);
+    renderer.Render(frame);
+    engine::Bitmap pixels = renderer.ReadPixels();
+    if (pixels.width == 0 || !engine::WritePng(file, pixels.width, pixels.height, pixels.rgba.data(), false)) {
+        engine::Log::Error("Could not write the picture to " + file.string());
+        return false;
+    }
+    return true;
 }
-int GameProbe::RunWindowed(const Options&) {
-    engine::Log::Error("The windowed game is not available in this build");
-    return 1;
+
+} // namespace
+
+bool GameProbe::RenderToPng(const std::string& file, int width, int height) {
+    // Headless runs draw through SDL's offscreen driver unless the caller chose another.
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // One hidden context for the whole process, never torn down: unloading the GL driver at exit leaves
+    // allocations the leak checker cannot attribute, and later renders in the same process reuse it.
+    struct Offscreen {
+        std::unique_ptr<engine::SdlWindow> window;
+        std::unique_ptr<engine::Renderer> renderer;
+        int width = 0, height = 0;
+    };
+    static Offscreen* offscreen = new Offscreen;
+    if (!offscreen->window || offscreen->width != width || offscreen->height != height) {
+        offscreen->renderer.reset();
+        std::string error;
+        offscreen->window = engine::SdlWindow::Create(
+            {.width = width, .height = height, .highDpi = false, .vsync = false, .hidden = true}, &error);
+        if (!offscreen->window) {
+            engine::Log::Error("Cannot render to " + file + ": " + error);
+            return false;
+        }
+        offscreen->renderer = std::make_unique<engine::Renderer>();
+        offscreen->width = width;
+        offscreen->height = height;
+    }
+    offscreen->window->MakeCurrent();
+    engine::Renderer& renderer = *offscreen->renderer;
+    if (!renderer.IsReady()) {
+        engine::Log::Error("Cannot render to " + file + ": the GL context cannot run the renderer");
+        return false;
+    }
+    // Two frames: the first uploads meshes and fonts, the second draws with everything in place.
+    bool ok = CapturePng(world_, renderer, {float(width), float(height)}, file);
+    return ok && CapturePng(world_, renderer, {float(width), float(height)}, file);
+}
+
+int GameProbe::RunWindowed(const Options& options, engine::Input& input) {
+    std::string error;
+    auto window = engine::SdlWindow::Create({.title = "Topple", .width = options.width, .height = options.height}, &error);
+    if (!window) {
+        std::fprintf(stderr, "topple: cannot open a window: %s\n", error.c_str());
+        return 1;
+    }
+    engine::Renderer renderer;
+    if (!renderer.IsReady()) {
+        std::fprintf(stderr, "topple: this machine's OpenGL cannot run the renderer (GL 3.3 or GLES 3.0 needed)\n");
+        return 1;
+    }
+    auto& scene = world_.System<engine::SceneRenderer>();
+    scene.Attach(&renderer);
+    game::ScreenCaptureBehavior::writer = [&](const std::filesystem::path& f) {
+        return CapturePng(world_, renderer, window->DrawableSize(), f);
+    };
+
+    bool running = true, visible = true, focused = true;
+    world_.pollInput = [&] {
+        input.BeginFrame();
+        engine::WindowEvents ev = window->PumpEvents(&input);
+        if (ev.quit) running = false;
+        if (ev.hidden) visible = false;
+        if (ev.shown) visible = true;
+        if (ev.focusLost) focused = false;
+        if (ev.focusGained) focused = true;
+        engine::Vec2 size = window->DrawableSize();
+        input.SetScreenSize(size.x, size.y);
+        scene.SetViewport(size);
+        engine::FeedUiFromInput(input);
+    };
+
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    while (running && !world_.QuitRequested()) {
+        if (!visible || !focused) {
+            // Paused: keep the window alive, run no game time, and don't count the pause as a frame's time.
+            input.BeginFrame();
+            engine::WindowEvents ev = window->PumpEvents(nullptr);
+            if (ev.quit) running = false;
+            if (ev.shown) visible = true;
+            if (ev.focusGained) focused = true;
+            SDL_Delay(30);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt = float(double(now - last) / frequency);
+        last = now;
+        world_.RunFrame(dt);
+        window->Present();
+        engine::CurrentHaptics().Update();
+        engine::Prefs().Save();
+    }
+    game::ScreenCaptureBehavior::writer = nullptr;
+    scene.Attach(nullptr);
+    engine::Prefs().Save();
+    return 0;
 }
 
 } // namespace app

@@ -10,6 +10,7 @@
 
 namespace engine {
 class AudioDevice;
+class Input;
 class World;
 } // namespace engine
 
@@ -25,7 +26,7 @@ public:
     bool LevelDecided() const;
     void AddToReport(nlohmann::json& report) const;
     bool RenderToPng(const std::string& file, int width, int height);
-    int RunWindowed(const Options& options);
+    int RunWindowed(const Options& options, engine::Input& input);
 
 private:
     engine::World& world_;
