@@ -225,6 +225,9 @@ int GameProbe::RunWindowed(const Options& options, engine::Input& input) {
         last = now;
         world_.RunFrame(dt);
         window->Present();
+        // Where vsync is unavailable, pace frames at about 60 a second instead of spinning a core.
+        double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < 1.0 / 60 - 0.002) SDL_Delay(Uint32((1.0 / 60 - spent) * 1000));
         engine::CurrentHaptics().Update();
         engine::Prefs().Save();
     }
