@@ -3,6 +3,9 @@
 // bounciness. A collider on an object with a RigidBody, or on a descendant of one, is part of that body (the
 // nearest body above it); any other collider is static and follows its transform when the transform moves.
 // The enabled flag takes the collider out of the world. Shapes are scaled by the object's world scale.
+// Layers: a body's colliders meet others by the layer of the body's object (the collision matrix works per
+// body); queries match each collider by the layer of its own object. Moving a collider's object relative to its
+// body does not move the shape: re-enable the collider (or change its centre) to rebuild it.
 // The physics world (PhysicsWorld) owns the Bullet side; each collider owns its own shape.
 //   auto* box = obj.AddComponent<engine::BoxCollider>();
 //   box->SetSize({1, 2, 1});

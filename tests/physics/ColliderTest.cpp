@@ -1,0 +1,109 @@
+// Colliders as parts of bodies: trigger colliders that ride along, colliders switched on and off, bodies
+// rescaled at run time, and bodies switched off and on.
+#include "tests/physics/PhysicsFixture.h"
+
+using namespace engine;
+using namespace physics_test;
+
+namespace {
+
+struct ColliderTest : PhysicsTest {};
+
+TEST_F(ColliderTest, TriggerOnABodyRidesAlongAndReports) {
+    Ground();
+    auto& wall = Box("Wall", {5, 1, 0}, {1, 2, 4}, false);
+    auto* wallLog = wall.AddComponent<EventLog>();
+    // A guy with a solid capsule and, on a child, a wide trigger reaching ahead of it.
+    auto& guy = Capsule("Guy", {0, 0.25f, 0}, 0.15f, 0.5f);
+    auto* rb = guy.GetComponent<RigidBody>();
+    rb->SetConstraints(RigidBodyConstraints::FreezePositionY | RigidBodyConstraints::FreezeRotation);
+    auto* guyLog = guy.AddComponent<EventLog>();
+    auto& sensor = Object("Sensor", {1, 0.25f, 0}, &guy);
+    auto* trigger = sensor.AddComponent<SphereCollider>();
+    trigger->SetRadius(0.5f);
+    trigger->SetTrigger(true);
+    Steps(1);
+    EXPECT_EQ(trigger->attachedRigidbody(), rb);
+    int sensed = -1;
+    for (int i = 0; i < 200 && sensed < 0; ++i) {
+        rb->SetVelocity({2, 0, 0});
+        Steps(1);
+        if (guyLog->Count("trigger", "Wall") > 0) sensed = i;
+    }
+    // The sensor's front (x + 1.5) meets the wall's face (x = 4.5) while the guy itself is still 3 m short.
+    ASSERT_GE(sensed, 0);
+    EXPECT_NEAR(guy.transform().Position().x, 3, 0.1f);
+    EXPECT_EQ(wallLog->Count("trigger", "Sensor"), 1);
+    EXPECT_EQ(guyLog->Count("begin", "Wall"), 0);
+    // Queries find the trigger where the body took it.
+    auto hits = Physics::OverlapSphere(guy.transform().Position() + Vec3(1, 0, 0), 0.1f);
+    EXPECT_NE(std::find(hits.begin(), hits.end(), trigger), hits.end());
+    // The solid capsule still stops at the wall.
+    for (int i = 0; i < 150; ++i) {
+        rb->SetVelocity({2, 0, 0});
+        Steps(1);
+    }
+    EXPECT_NEAR(guy.transform().Position().x, 4.5f - 0.15f, 0.03f);
+    EXPECT_EQ(guyLog->Count("begin", "Wall"), 1);
+}
+
+TEST_F(ColliderTest, SwitchingCollidersOnABodyRebuildsItsShape) {
+    Ground();
+    // A boss body standing on a tall main collider; a small one below it is off until the boss dies.
+    auto& boss = Object("Boss", {0, 1, 0});
+    auto* main = boss.AddComponent<BoxCollider>();
+    main->SetSize({1, 2, 1});
+    auto& feet = Object("Feet", {0, 0.5f, 0}, &boss);
+    auto* small = feet.AddComponent<SphereCollider>();
+    small->SetRadius(0.1f);
+    small->SetEnabled(false);
+    auto* rb = boss.AddComponent<RigidBody>();
+    rb->SetConstraints(RigidBodyConstraints::FreezeRotation);
+    Steps(60);
+    EXPECT_NEAR(boss.transform().Position().y, 1, 0.02f);
+    EXPECT_EQ(small->attachedRigidbody(), nullptr);
+    main->SetEnabled(false);
+    small->SetEnabled(true);
+    Steps(60);
+    // Now the boss rests on the little sphere, whose bottom was 0.4 above the ground.
+    EXPECT_EQ(small->attachedRigidbody(), rb);
+    EXPECT_NEAR(boss.transform().Position().y, 0.6f, 0.02f);
+    EXPECT_NEAR(feet.transform().Position().y, 0.1f, 0.02f);
+    EXPECT_TRUE(Physics::OverlapSphere({0, 1.5f, 0}, 0.3f).empty());
+}
+
+TEST_F(ColliderTest, RescaledBodyGrowsItsShape) {
+    // A guy born at scale 0 grows to full size over a few frames, as the birth tween does.
+    auto& guy = Ball("Guy", {0, 0, 0}, 0.5f);
+    guy.GetComponent<RigidBody>()->SetUseGravity(false);
+    for (int i = 0; i <= 10; ++i) {
+        guy.transform().SetLocalScale(Vec3(float(i) / 10));
+        Steps(1);
+    }
+    EXPECT_EQ(Physics::OverlapSphere({0.6f, 0, 0}, 0.1f + 1e-4f).size(), 1u);
+    EXPECT_TRUE(Physics::OverlapSphere({0.6f, 0, 0}, 0.1f - 1e-3f).empty());
+    EXPECT_EQ(guy.transform().Position(), Vec3(0));
+}
+
+TEST_F(ColliderTest, DisabledBodyLeavesStaticCollidersAndComesBack) {
+    Ground();
+    auto& box = Box("Box", {0, 3, 0}, {1, 1, 1});
+    auto* rb = box.GetComponent<RigidBody>();
+    Steps(5);
+    const float y = box.transform().Position().y;
+    rb->SetEnabled(false);
+    Steps(20);
+    EXPECT_EQ(box.transform().Position().y, y);  // static now: it hangs where it was
+    EXPECT_EQ(box.GetComponent<Collider>()->attachedRigidbody(), nullptr);
+    EXPECT_FALSE(rb->IsSimulated());
+    rb->SetEnabled(true);
+    Steps(100);
+    EXPECT_NEAR(box.transform().Position().y, 0.5f, 0.02f);
+    // Deactivating the object takes everything out; reactivating brings it back where it stands.
+    box.SetActive(false);
+    EXPECT_EQ(Physics::OverlapSphere({0, 0.5f, 0}, 0.6f).size(), 1u);  // only the ground
+    box.SetActive(true);
+    EXPECT_EQ(Physics::OverlapSphere({0, 0.5f, 0}, 0.6f).size(), 2u);
+}
+
+} // namespace
