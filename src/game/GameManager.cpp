@@ -1,4 +1,5 @@
 #include "src/game/GameManager.h"
+#include "src/presentation/GameSounds.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -77,6 +78,7 @@ void GameManager::Win() {
     gameState = GameState::WIN;
     if (CanvasHandler::instance) CanvasHandler::instance->ShowSuccessUI();
     Essentials::Vibrate(HapticTypes::Success);
+    PlayCue(SoundCue::Win);
     engine::Log::Info("[GAME MANAGER] Level Completed");
 }
 
@@ -85,6 +87,7 @@ void GameManager::Fail() {
     gameState = GameState::FAIL;
     if (CanvasHandler::instance) CanvasHandler::instance->ShowFailUI();
     Essentials::Vibrate(HapticTypes::Failure);
+    PlayCue(SoundCue::Fail);
     engine::Log::Info("[GAME MANAGER] Level Fail");
     // Nothing is stored: the currency of a failed level is lost.
     if (LevelManager::Instance)

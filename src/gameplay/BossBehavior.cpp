@@ -1,4 +1,5 @@
 #include "src/gameplay/BossBehavior.h"
+#include "src/presentation/GameSounds.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -43,6 +44,7 @@ void BossBehavior::OnStart() {
 }
 
 void BossBehavior::Hurt(int amount) {
+    PlayCue(SoundCue::Hit);
     life -= amount;
     if (healthBar) healthBar->SetFillAmount(totalLife > 0 ? float(life) / totalLife : 0.0f);
     if (flashToggle && canFlash) Flash();

@@ -1,4 +1,5 @@
 #include "src/gameplay/CollectibleBehavior.h"
+#include "src/presentation/GameSounds.h"
 
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
@@ -32,6 +33,7 @@ void CollectibleBehavior::Collect() {
 
     if (cam) HudLinks::CreateUICollectible(GameplayCamera::WorldToScreenPoint(*cam, here));
     Essentials::Vibrate(HapticTypes::RigidImpact);
+    PlayCue(SoundCue::Coin);
     if (GameManager::instance) GameManager::instance->AddCurrency(currencyValue);
 }
 

@@ -1,4 +1,5 @@
 #include "src/gameplay/LevelFlow.h"
+#include "src/presentation/GameSounds.h"
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -94,6 +95,7 @@ void LevelFlow::Initalize() {
 void LevelFlow::Holding() {
     if (!isPlayable || markedForWin || !canFire || activeGuys.empty() || !currentGuy) return;
     currentGuy->Fire();
+    PlayCue(SoundCue::Fire, 0.6f);
     canFire = false;
     currentGuy = nullptr;
     Invoke("EnableCanFire", kFireCooldown);
@@ -194,6 +196,7 @@ void LevelFlow::Proceed() {
 
     isPlayable = false;
     Invoke("EnablePlayable", kReplayableDelay);
+    PlayCue(SoundCue::Proceed);
 
     const int converted = ConvertEnemiesNearTarget();
 

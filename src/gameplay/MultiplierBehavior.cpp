@@ -1,4 +1,5 @@
 #include "src/gameplay/MultiplierBehavior.h"
+#include "src/presentation/GameSounds.h"
 
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -55,6 +56,7 @@ void MultiplierBehavior::Activate(GuyBehavior& guy) {
     }
     if (inactiveImage) inactiveImage->SetActive(false);
     Essentials::Vibrate(HapticTypes::MediumImpact);
+    PlayCue(SoundCue::Gate);
     const float punch = 1.5f * transform().LocalScale().x;
     engine::Tween::Scale(gameObject(), engine::Vec3(punch), kPunchTime, {.ease = engine::Ease::Punch});
 

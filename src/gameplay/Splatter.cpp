@@ -1,4 +1,5 @@
 #include "src/gameplay/Splatter.h"
+#include "src/presentation/GameSounds.h"
 
 #include "engine/core/Layers.h"
 #include "engine/core/Random.h"
@@ -30,6 +31,7 @@ void Splatter::SplatWith(const std::vector<std::shared_ptr<engine::Template>>& t
     if (!engine::Physics::Raycast(transform().Position(), {0, -1, 0}, kMaxDrop, engine::Layers::GetMask({"Ground"}),
                                   hit))
         return;
+    PlayCue(SoundCue::Splat, 0.7f);
     std::shared_ptr<engine::Template> stain = MiscUtil::ChooseRandomly(templates);
     const float angle = engine::DefaultRandom().Range(0.0f, 360.0f);
     // Lay the stain flat (its forward straight down), then spin it about the vertical.

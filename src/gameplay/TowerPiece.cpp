@@ -1,4 +1,5 @@
 #include "src/gameplay/TowerPiece.h"
+#include "src/presentation/GameSounds.h"
 
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
@@ -14,6 +15,7 @@ void TowerPiece::Describe(engine::TypeInfo<TowerPiece>& t) {
 
 void TowerPiece::Hurt(int amount) {
     if (!isActive) return;
+    PlayCue(SoundCue::Hit, 0.8f);
     life -= amount;
     if (life <= 0) Die();
 }
