@@ -60,6 +60,8 @@ struct GameApp::State {
     uint64_t frames = 0;
     double heldReleaseUntil = -1;  // the held finger lifts until this game time after a scene load
     bool fingerDown = false;
+    bool tapPending = false;
+    engine::Vec2 tapAt{0, 0};
     std::unique_ptr<GameProbe> probe;
 };
 
@@ -146,6 +148,25 @@ void GameApp::PollHeadlessInput() {
         if (!want && s.fingerDown) s.input.FingerUp(0, centre);
         s.fingerDown = want;
     }
+    if (o.autoplay) {
+        GameProbe::PlayerMove move = s.probe->Autoplay(float(o.width), float(o.height));
+        engine::Vec2 centre{o.width * 0.5f, o.height * 0.5f};
+        bool want = move.hold && t + 1e-6 >= s.heldReleaseUntil;
+        if (s.tapPending) {  // a tap lifts on the frame after it went down
+            s.input.FingerUp(0, s.tapAt);
+            s.tapPending = false;
+        } else if (move.tap) {
+            if (s.fingerDown) s.input.FingerUp(0, centre);
+            s.fingerDown = false;
+            s.tapAt = {move.tapX, move.tapY};
+            s.input.FingerDown(0, s.tapAt);
+            s.tapPending = true;
+        } else {
+            if (want && !s.fingerDown) s.input.FingerDown(0, centre);
+            if (!want && s.fingerDown) s.input.FingerUp(0, centre);
+            s.fingerDown = want;
+        }
+    }
     engine::FeedUiFromInput(s.input);
 }
 
@@ -162,6 +183,7 @@ bool GameApp::Finished() const {
     const State& s = *s_;
     if (s.world->QuitRequested()) return true;
     if (s.world->time().time + 1e-6 >= s.options.seconds) return true;
+    if (s.options.autoplay) return s.options.levels > 0 && s.probe->LevelsPlayed() >= s.options.levels && s.probe->LevelDecided();
     // A bot run ends once its level has been decided and the outcome has been stored.
     return s.options.level && !s.options.secondsGiven && s.probe->LevelDecided();
 }

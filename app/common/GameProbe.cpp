@@ -13,6 +13,8 @@
 #include "engine/services/Haptics.h"
 #include "engine/services/Preferences.h"
 #include "engine/services/Screenshot.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "src/util/ScreenCaptureBehavior.h"
 
 #include <SDL.h>
@@ -82,6 +84,11 @@ void GameProbe::AfterFrame() {
     auto* gm = game::GameManager::instance.Get();
     bool decided = gm && (gm->gameState == game::GameState::WIN || gm->gameState == game::GameState::FAIL);
     if (decided && decidedAt_ < 0) decidedAt_ = world_.time().time;
+    bool won = gm && gm->gameState == game::GameState::WIN;
+    if (won && !wasWon_) ++levelsWon_;
+    wasWon_ = won;
+    if (decided && !wasDecided_) ++levelsPlayed_;
+    wasDecided_ = decided;
     if (!decided) decidedAt_ = -1;
     if (auto* flow = game::LevelFlow::singleton.Get()) {
         // Fired guys join firedGuys once each; count the new ones this frame.
@@ -91,6 +98,41 @@ void GameProbe::AfterFrame() {
         lastFired_ = fired;
         lastFlow_ = flow;
     }
+}
+
+namespace {
+// The centre of an active, interactable button with this object name, in screen pixels.
+bool ButtonCentre(const engine::World& world, std::string_view name, engine::Vec2& centre) {
+    for (engine::Button* b : world.FindObjectsOfType<engine::Button>()) {
+        if (b->gameObject().name() != name || !b->IsActiveAndEnabled()) continue;
+        auto* rect = b->GetComponent<engine::RectTransform>();
+        if (!rect) continue;
+        centre = rect->ScreenRect().Center();
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+GameProbe::PlayerMove GameProbe::Autoplay(float screenWidth, float screenHeight) {
+    PlayerMove move;
+    auto* gm = game::GameManager::instance.Get();
+    if (!gm) return move;
+    const double now = world_.time().time;
+    if (gm->gameState == game::GameState::READY || gm->gameState == game::GameState::INGAME) {
+        move.hold = true;
+        return move;
+    }
+    // Won or failed: wait for the panel, then tap its button every half second until the next scene comes.
+    if (!LevelDecided() || now - lastTapAt_ < 0.5) return move;
+    engine::Vec2 at{screenWidth * 0.5f, screenHeight * 0.5f};
+    const char* button = gm->gameState == game::GameState::WIN ? "Continue Button" : "Retry Button";
+    ButtonCentre(world_, button, at);
+    move.tap = true;
+    move.tapX = at.x;
+    move.tapY = at.y;
+    lastTapAt_ = now;
+    return move;
 }
 
 bool GameProbe::LevelDecided() const {
@@ -120,6 +162,8 @@ void GameProbe::AddToReport(nlohmann::json& r) const {
         r["bosses"] = flow->LiveBossCount();
     }
     r["guysFired"] = guysFired_;
+    r["levelsWon"] = levelsWon_;
+    r["levelsPlayed"] = levelsPlayed_;
 }
 namespace {
 

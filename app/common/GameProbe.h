@@ -23,6 +23,15 @@ public:
     // Project settings, assets, the scene build list; then the first scene. False: errors were reported.
     bool LoadContent(const std::string& contentDir, const Options& options);
     void AfterFrame();
+    // What an autoplaying player does this frame: hold the finger, or tap a point (a button's centre).
+    struct PlayerMove {
+        bool hold = false;
+        bool tap = false;
+        float tapX = 0, tapY = 0;
+    };
+    PlayerMove Autoplay(float screenWidth, float screenHeight);
+    int LevelsWon() const { return levelsWon_; }
+    int LevelsPlayed() const { return levelsPlayed_; }  // won or failed
     bool LevelDecided() const;
     void AddToReport(nlohmann::json& report) const;
     bool RenderToPng(const std::string& file, int width, int height);
@@ -34,6 +43,11 @@ private:
     static constexpr double kSettleSeconds = 2.5;
     double decidedAt_ = -1;
     int guysFired_ = 0;
+    int levelsWon_ = 0;
+    int levelsPlayed_ = 0;
+    bool wasDecided_ = false;
+    double lastTapAt_ = -1;
+    bool wasWon_ = false;
     int lastFired_ = 0;
     const void* lastFlow_ = nullptr;
 };

@@ -30,6 +30,8 @@ const char* Usage() {
            "  --level N              start at level number N (nothing is stored until a win)\n"
            "  --input FILE           feed this input script (see README, \"Input scripts\")\n"
            "  --hold T0:T1           hold a finger at the screen centre from game second T0 to T1 (T1 may be 'end')\n"
+           "  --autoplay             play on like a player: hold to fire, tap continue after a win, retry after a failure\n"
+           "  --levels N             with --autoplay, stop after N levels have been won or failed\n"
            "  --seconds S            game seconds to run headless (default 90; a --level run stops at its win or failure)\n"
            "  --dt SECONDS           fixed frame time of a headless run (default 1/60)\n"
            "  --seed N               seed of the random source\n"
@@ -71,6 +73,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--report") { if (!value(o.reportFile)) return fail("--report needs a file"); }
         else if (a == "--render") { if (!value(o.renderFile)) return fail("--render needs a PNG file"); }
         else if (a == "--content") { if (!value(o.contentDir)) return fail("--content needs a folder"); }
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--levels") {
+            if (!value(v) || !ParseInt(v, o.levels) || o.levels < 1) return fail("--levels needs a number of 1 or more, got '" + v + "'");
+        }
         else if (a == "--level") {
             int n = 0;
             if (!value(v) || !ParseInt(v, n) || n < 1) return fail("--level needs a level number of 1 or more, got '" + v + "'");
@@ -112,9 +118,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             return fail("unknown argument '" + a + "'");
         }
     }
-    if (!o.headless && (!o.reportFile.empty() || !o.inputFile.empty() || o.hold || !o.renderFile.empty()) && !o.showHelp &&
-        !o.showVersion)
-        return fail("--report, --input, --hold and --render need --headless");
+    if (!o.headless && (!o.reportFile.empty() || !o.inputFile.empty() || o.hold || !o.renderFile.empty() || o.autoplay) &&
+        !o.showHelp && !o.showVersion)
+        return fail("--report, --input, --hold, --autoplay and --render need --headless");
+    if (o.levels > 0 && !o.autoplay) return fail("--levels needs --autoplay");
     return r;
 }
 

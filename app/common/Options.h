@@ -28,6 +28,8 @@ struct Options {
     std::string renderFile;     // render the last frame to this PNG (offscreen)
     int width = 540, height = 960;
     std::string contentDir;
+    bool autoplay = false;      // play on like a player: hold to fire, continue after a win, retry after a failure
+    int levels = 0;             // with --autoplay: stop after this many levels won or failed (0: only the time limit)
 };
 
 struct ParsedOptions {
