@@ -220,6 +220,9 @@ nlohmann::json GameApp::Report() const {
     return r;
 }
 
+int GameApp::LevelsPlayed() const { return s_->probe->LevelsPlayed(); }
+double GameApp::GameSeconds() const { return s_->world->time().time; }
+
 int GameApp::Run() { return s_->options.headless ? RunHeadless() : RunWindowed(); }
 
 int GameApp::RunHeadless() {

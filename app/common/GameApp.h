@@ -30,6 +30,8 @@ public:
     void Frame();                 // one frame at the fixed frame time
     bool Finished() const;        // the run's time is up, or a --level run has been won or failed
     nlohmann::json Report() const;
+    int LevelsPlayed() const;     // won or failed so far
+    double GameSeconds() const;
     const Options& options() const;
     struct State;
     State& state();
