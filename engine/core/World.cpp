@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Template.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +83,11 @@ World::~World() {
     orderedSystems_.clear();
     systems_.clear();
     gCurrent = previous_ == this ? nullptr : previous_;
+    // A prototype can hold its own template through a field (a template that spawns copies of itself): a
+    // shared_ptr cycle that would outlive the world. The world owns its library, so the prototypes go now.
+    assets_.ForEach([](Asset& asset) {
+        if (auto* t = dynamic_cast<Template*>(&asset)) t->root.reset();
+    });
 }
 
 World* World::Current() { return gCurrent; }
