@@ -30,7 +30,7 @@ inline constexpr std::string_view kDefaultProject = R"({
 inline constexpr int kFramesAfterLoad = 2;
 
 // More files add little coverage and slow every run down.
-inline constexpr int kMaxContentFiles = 16;
+inline constexpr int kMaxContentFiles = 24;
 
 inline bool IsContentPath(std::string_view path) {
     if (path == "project.json") return true;

@@ -37,7 +37,7 @@ std::string ReadInput(const fs::path& file) {
 struct ContentCase {
     const char* file;
     std::optional<ContentErrorKind> kind;  // none: the content is sound and the scene runs
-    const char* field;                     // the field the error names, or the logged line for sound content
+    const char* field;                     // the field the error names; for sound content, a line it logs, if any
 };
 
 // What each kept content input was, and what it must be reported as now.
@@ -50,6 +50,9 @@ const ContentCase kContentCases[] = {
     {"call_arg_wrap", ContentErrorKind::InvalidValue, "Button.onClick[0].arg"},
     {"fixed_step_tiny", ContentErrorKind::InvalidValue, "fixedDeltaTime"},  // a frame took seconds
     {"particle_counts", std::nullopt, "maxParticles 2147483647"},        // reserved at once; float counts cast
+    // Prototypes holding their own templates leaked when the world ended; leak checking at exit sees it.
+    {"template_cycle", std::nullopt, ""},
+    {"template_cycle_found", ContentErrorKind::UnknownField, "Splatter.rmdTemplates"},
 };
 
 struct ScriptCase {
@@ -72,7 +75,7 @@ TEST(FuzzRegressions, ContentInputsAreReportedAsTheirFault) {
         if (!c.kind) {
             for (const auto& e : out.errors) ADD_FAILURE() << e.ToString();
             EXPECT_TRUE(out.sceneLoaded);
-            EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.field));
+            if (*c.field) EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.field));
             continue;
         }
         EXPECT_FALSE(out.sceneLoaded);
