@@ -1,4 +1,5 @@
 #include "src/gameplay/BossBehavior.h"
+#include "engine/core/Layers.h"
 #include "src/presentation/GameSounds.h"
 
 #include "engine/physics/Collider.h"
@@ -76,6 +77,15 @@ void BossBehavior::Die() {
         if (collider) collider->SetEnabled(true);
     if (mainCollider) mainCollider->SetEnabled(false);
     if (mainRigidbody) mainRigidbody->SetKinematic(true);
+    // The fallen ragdoll lies with the dead guys: it still rests on the ground but no longer blocks the
+    // crowd, which would otherwise be kept from the firing area for good when it lands on their platform.
+    const int deadLayer = engine::Layers::NameToLayer("GuyDead");
+    if (deadLayer >= 0) {
+        for (auto& body : bodyRigidbodies)
+            if (body) body->gameObject().SetLayer(deadLayer);
+        for (auto& collider : bodyColliders)
+            if (collider) collider->gameObject().SetLayer(deadLayer);
+    }
 }
 
 void BossBehavior::DieTest() { Die(); }

@@ -194,6 +194,9 @@ TEST_F(TowerLevel, BossHealthBarAndDeathAsRagdoll) {
     EXPECT_FALSE(boss->mainCollider->enabled());
     for (auto* limb : boss->gameObject().GetComponentsInChildren<RigidBody>())
         EXPECT_TRUE(limb == boss->mainRigidbody.Get() || !limb->isKinematic());
+    // The fallen limbs no longer block the crowd on whatever platform they land.
+    for (auto& limb : boss->bodyRigidbodies)
+        EXPECT_EQ(limb->gameObject().layer(), engine::Layers::NameToLayer("GuyDead"));
     const Vec3 armBefore = boss->gameObject().Child(0).transform().Position();
     Frames(20);
     EXPECT_LT(boss->gameObject().Child(0).transform().Position().y, armBefore.y);  // the limbs fall
