@@ -45,6 +45,9 @@ private:
 
 } // namespace
 
+constexpr size_t kLogLines = 2000;
+constexpr size_t kHapticPulses = 5000;
+
 struct GameApp::State {
     Options options;
     std::filesystem::path dataDir;
@@ -56,6 +59,9 @@ struct GameApp::State {
     std::shared_ptr<engine::RecordingHaptics> haptics;
     std::unique_ptr<engine::AudioDevice> audio;
     std::vector<engine::LogLine> log;
+    size_t logDropped = 0;
+    std::vector<int> hapticKinds;  // in order, bounded like the log
+    size_t hapticsDropped = 0;
     int logSink = 0;
     uint64_t frames = 0;
     double heldReleaseUntil = -1;  // the held finger lifts until this game time after a scene load
@@ -67,8 +73,14 @@ struct GameApp::State {
 
 GameApp::GameApp(Options options) : s_(std::make_unique<State>()) {
     s_->options = std::move(options);
+    // Every line of a short run; a long run keeps its first lines and then only warnings and errors, so
+    // the record cannot grow without bound.
     s_->logSink = engine::Log::AddSink([this](const engine::LogLine& line) {
-        if (s_->log.size() < 20000) s_->log.push_back(line);
+        auto& log = s_->log;
+        if (log.size() < kLogLines || (line.level != engine::LogLevel::Info && log.size() < 2 * kLogLines))
+            log.push_back(line);
+        else
+            ++s_->logDropped;
     });
 }
 
@@ -176,6 +188,13 @@ void GameApp::Frame() {
     ++s.frames;
     s.probe->AfterFrame();
     engine::CurrentHaptics().Update();
+    if (s.haptics && !s.haptics->Events().empty()) {
+        for (const auto& e : s.haptics->Events()) {
+            if (s.hapticKinds.size() < kHapticPulses) s.hapticKinds.push_back(e.kind);
+            else ++s.hapticsDropped;
+        }
+        s.haptics->Clear();
+    }
     s.prefs->Save();
 }
 
@@ -210,8 +229,10 @@ nlohmann::json GameApp::Report() const {
     }
     if (s.haptics) {
         auto& pulses = r["haptics"] = nlohmann::json::array();
-        for (const auto& e : s.haptics->Events()) pulses.push_back(std::string(game::HapticTypeName(e.kind)));
+        for (int kind : s.hapticKinds) pulses.push_back(std::string(game::HapticTypeName(kind)));
+        if (s.hapticsDropped) r["hapticsDropped"] = s.hapticsDropped;
     }
+    if (s.logDropped) r["logDropped"] = s.logDropped;
     auto& sounds = r["sounds"] = nlohmann::json::array();
     if (s.audio)
         for (const auto& p : s.audio->Played()) sounds.push_back(p.name);

@@ -4,6 +4,10 @@
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __sanitizer_purge_allocator();
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +17,10 @@
 namespace {
 
 long ResidentKiB() {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator keeps freed chunks cached; hand them back so the figure is the game's own.
+    __sanitizer_purge_allocator();
+#endif
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
@@ -40,7 +48,14 @@ TEST(Soak, LevelAfterLevelWithoutErrorsOrGrowth) {
     o.seconds = 1e9f;
     o.dataDir = dir.string();
     o.contentDir = TOPPLE_CONTENT_DIR;
-    engine::LogCapture log;
+    // Count errors without keeping lines, so the check itself does not grow memory.
+    int errors = 0;
+    std::string firstError;
+    engine::Log::SetStderrLevel(engine::LogLevel::Warning);
+    int sink = engine::Log::AddSink([&](const engine::LogLine& line) {
+        if (line.level != engine::LogLevel::Error) return;
+        if (errors++ == 0) firstError = line.text;
+    });
     {
         app::GameApp game(o);
         ASSERT_TRUE(game.Setup());
@@ -56,6 +71,11 @@ TEST(Soak, LevelAfterLevelWithoutErrorsOrGrowth) {
                 played = now;
                 lastChange = t;
                 if (played == 20) residentAt20 = ResidentKiB();
+#if defined(__SANITIZE_ADDRESS__)
+                if (std::getenv("TOPPLE_SOAK_TRACE") && played % 10 == 0)
+                    std::printf("level %d: resident %ld KiB, heap %zu KiB\n", played, ResidentKiB(),
+                                __sanitizer_get_current_allocated_bytes() / 1024);
+#endif
             }
             ASSERT_LT(t - lastChange, 300.0) << "level " << played + 1 << " was never decided";
         }
@@ -66,6 +86,8 @@ TEST(Soak, LevelAfterLevelWithoutErrorsOrGrowth) {
             std::printf("resident memory: %ld KiB at level 20, %ld KiB at level %d\n", residentAt20, residentAtEnd, levels);
         }
     }
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Count(engine::LogLevel::Error) ? log.Lines()[0].text : "");
+    engine::Log::RemoveSink(sink);
+    engine::Log::SetStderrLevel(engine::LogLevel::Info);
+    EXPECT_EQ(errors, 0) << firstError;
     std::filesystem::remove_all(dir);
 }
