@@ -23,7 +23,9 @@
 
 #include "src/game/GameManager.h"
 #include "src/game/LevelManager.h"
+#include "src/gameplay/GuyBehavior.h"
 #include "src/gameplay/LevelFlow.h"
+#include "src/gameplay/PlatformBehavior.h"
 
 #include <filesystem>
 
@@ -160,6 +162,15 @@ void GameProbe::AddToReport(nlohmann::json& r) const {
         r["guysLeft"] = flow->ActiveGuyCount() + flow->FiredGuyCount();
         r["towerPieces"] = flow->LiveTowerPieceCount();
         r["bosses"] = flow->LiveBossCount();
+        // Where the waiting crowd is, next to where it is fired from: the first thing to read when a level stalls.
+        auto vec = [](engine::Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); };
+        auto& waiting = r["waitingGuyPositions"] = nlohmann::json::array();
+        for (const auto& g : flow->activeGuys)
+            if (g && waiting.size() < 50) waiting.push_back(vec(g->transform().Position()));
+        if (flow->currentPlatform && flow->currentPlatform->firingPoint)
+            r["firingPoint"] = vec(flow->currentPlatform->firingPoint->transform().Position());
+        if (flow->currentPlatform && flow->currentPlatform->attractionPoint)
+            r["attractionPoint"] = vec(flow->currentPlatform->attractionPoint->transform().Position());
     }
     r["guysFired"] = guysFired_;
     r["levelsWon"] = levelsWon_;
