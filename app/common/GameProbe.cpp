@@ -259,6 +259,10 @@ int GameProbe::RunWindowed(const Options& options, engine::Input& input) {
         input.SetScreenSize(size.x, size.y);
         scene.SetViewport(size);
         engine::FeedUiFromInput(input);
+#if TOPPLE_DEVELOPMENT
+        // Development builds show the components' debug drawing while F3 is toggled on.
+        if (input.GetKeyDown(engine::Key::F3)) scene.drawDebug = !scene.drawDebug;
+#endif
     };
 
     Uint64 last = SDL_GetPerformanceCounter();
