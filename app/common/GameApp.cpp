@@ -250,7 +250,8 @@ int GameApp::RunHeadless() {
     State& s = *s_;
     while (!Finished()) Frame();
     if (!s.options.renderFile.empty() && !s.probe->RenderToPng(s.options.renderFile, s.options.width, s.options.height)) return 1;
-    std::string text = Report().dump(2) + "\n";
+    // Names and log lines may carry bytes that are not UTF-8 (a file name, say); replace them, never abort.
+    std::string text = Report().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (s.options.reportFile.empty()) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);

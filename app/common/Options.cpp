@@ -59,7 +59,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) return false;
             out = args[++i];
             return true;
         };
@@ -79,16 +79,19 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         }
         else if (a == "--level") {
             int n = 0;
-            if (!value(v) || !ParseInt(v, n) || n < 1) return fail("--level needs a level number of 1 or more, got '" + v + "'");
+            if (!value(v) || !ParseInt(v, n) || n < 1 || n > 1000000)
+                return fail("--level needs a level number from 1 to 1000000, got '" + v + "'");
             o.level = n;
         } else if (a == "--seconds") {
             float s = 0;
-            if (!value(v) || !ParseFloat(v, s) || s <= 0) return fail("--seconds needs a positive number, got '" + v + "'");
+            if (!value(v) || !ParseFloat(v, s) || s <= 0 || s > 1e7f)
+                return fail("--seconds needs a positive number of game seconds up to 10000000, got '" + v + "'");
             o.seconds = s;
             o.secondsGiven = true;
         } else if (a == "--dt") {
             float s = 0;
-            if (!value(v) || !ParseFloat(v, s) || s <= 0 || s > 1) return fail("--dt needs a frame time in seconds above 0 and at most 1, got '" + v + "'");
+            if (!value(v) || !ParseFloat(v, s) || s < 1e-4f || s > 1)
+                return fail("--dt needs a frame time from 0.0001 to 1 seconds, got '" + v + "'");
             o.dt = s;
         } else if (a == "--seed") {
             unsigned long long n = 0;

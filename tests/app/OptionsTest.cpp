@@ -39,6 +39,11 @@ TEST(Options, BadArgumentsNameTheProblem) {
         {{"--headless", "--size", "10x10"}, "--size needs"},
         {{"--report", "r.json"}, "need --headless"},
         {{"--headless", "--scene", "--level"}, "--scene needs"},
+        {{"--headless", "--input", ""}, "--input needs"},
+        {{"--headless", "--dt", "1e-30"}, "--dt needs"},
+        {{"--headless", "--seconds", "1e30"}, "--seconds needs"},
+        {{"--headless", "--level", "2147483647"}, "--level needs"},
+        {{"--levels", "3"}, "--levels needs --autoplay"},
     };
     for (const auto& c : cases) {
         auto r = app::ParseOptions(c.args);
