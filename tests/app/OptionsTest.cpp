@@ -28,7 +28,7 @@ TEST(Options, BadArgumentsNameTheProblem) {
     };
     const Case cases[] = {
         {{"--frobnicate"}, "unknown argument '--frobnicate'"},
-        {{"--headless", "--level", "0"}, "--level needs a level number of 1 or more"},
+        {{"--headless", "--level", "0"}, "--level needs a level number from 1"},
         {{"--headless", "--level", "two"}, "--level needs a level number"},
         {{"--headless", "--level"}, "--level needs"},
         {{"--headless", "--hold", "5:2"}, "T1 after T0"},
