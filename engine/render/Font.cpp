@@ -186,7 +186,17 @@ std::string Font::FindDefaultPath() {
         SDL_free(dir);
     }
     std::string path = base + "fonts/" + kDefaultFile;
-    return FileExists(path) ? path : std::string();
+    if (FileExists(path)) return path;
+    // A binary moved away from its fonts folder still finds the system's copy of the same font, or a common
+    // bold sans, before giving up on text.
+    for (const char* system : {"/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf",
+                               "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
+        if (FileExists(system)) {
+            Log::Warning(std::string("No fonts/") + kDefaultFile + " beside the executable; using " + system + ".");
+            return system;
+        }
+    }
+    return std::string();
 }
 
 const Font& Font::Default() {
