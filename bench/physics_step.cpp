@@ -5,6 +5,7 @@
 // Two walks: in formation (all guys share one turning velocity, so each touches only the ground and Bullet's own
 // work is small beside the engine's bookkeeping) and as a crowd (all walk to one circling point and pile up).
 // Reported per step: engine_us, raw_us and their ratio.
+#include "bench/RawBullet.h"
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -115,58 +116,29 @@ struct EngineScene {
 // ---- bare Bullet -----------------------------------------------------------------------------------------
 
 struct RawScene {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    btBoxShape groundShape{btVector3(100, 0.5f, 100)};
-    btBoxShape pieceShape{btVector3(0.5f, 0.5f, 0.5f)};
-    btCapsuleShape guyShape{kGuyRadius, kGuyHeight - 2 * kGuyRadius};
+    bench::RawBullet raw;
+    btCollisionShape* groundShape = raw.Own(std::make_unique<btBoxShape>(btVector3(100, 0.5f, 100)));
+    btCollisionShape* pieceShape = raw.Own(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
+    btCollisionShape* guyShape = raw.Own(std::make_unique<btCapsuleShape>(kGuyRadius, kGuyHeight - 2 * kGuyRadius));
     btSphereShape probeShape{kQueryRadius};
     btCollisionObject probe;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<btRigidBody*> guys;
     std::vector<btVector3> velocities;
     static constexpr int kGuyGroup = 1 << 8;
 
-    struct Found : btCollisionWorld::ContactResultCallback {
-        int count = 0;
-        btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
-                                 const btCollisionObjectWrapper*, int, int) override {
-            ++count;
-            return 0;
-        }
-    };
-
-    btRigidBody* Add(btCollisionShape* shape, float mass, engine::Vec3 position, int group) {
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-        info.m_friction = 0.6f;
-        auto body = std::make_unique<btRigidBody>(info);
-        body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(position.x, position.y, position.z)));
-        body->setSleepingThresholds(0.08f, 0.15f);
-        world.addRigidBody(body.get(), group, -1);
-        bodies.push_back(std::move(body));
-        return bodies.back().get();
-    }
+    static btTransform At(engine::Vec3 p) { return btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)); }
 
     explicit RawScene(int count) {
-        Add(&groundShape, 0, {0, -0.5f, 0}, 1 << 9);
-        for (int i = 0; i < kTowerPieces; ++i) Add(&pieceShape, 1, TowerPiece(i), 1 << 10);
+        raw.AddBody(groundShape, 0, At({0, -0.5f, 0}), 1 << 9, -1);
+        for (int i = 0; i < kTowerPieces; ++i) raw.AddBody(pieceShape, 1, At(TowerPiece(i)), 1 << 10, -1);
         for (int i = 0; i < count; ++i) {
-            btRigidBody* guy = Add(&guyShape, 1, GuyStart(i, count), kGuyGroup);
+            btRigidBody* guy = raw.AddBody(guyShape, 1, At(GuyStart(i, count)), kGuyGroup, -1);
             guy->setLinearFactor(btVector3(1, 0, 1));
             guy->setAngularFactor(btVector3(0, 0, 0));
             guys.push_back(guy);
         }
         velocities.resize(guys.size());
         probe.setCollisionShape(&probeShape);
-    }
-
-    ~RawScene() {
-        for (auto& b : bodies) world.removeRigidBody(b.get());
     }
 
     void Plan(Walk walk, int step) {
@@ -182,13 +154,9 @@ struct RawScene {
             guys[i]->setLinearVelocity(velocities[i] * guys[i]->getLinearFactor());
             guys[i]->activate();
         }
-        world.stepSimulation(kStep, 0);
-        engine::Vec3 c = Target(step);
-        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
-        Found found;
-        found.m_collisionFilterMask = kGuyGroup;
-        world.contactTest(&probe, found);
-        benchmark::DoNotOptimize(found.count);
+        raw.Step(kStep);
+        probe.setWorldTransform(At(Target(step)));
+        benchmark::DoNotOptimize(raw.ContactCount(probe, kGuyGroup));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "app/common/GameApp.h"
 
+#include "engine/render/Font.h"
+
 #include "app/common/GameProbe.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
@@ -8,6 +10,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/UiBridge.h"
+#include "engine/render/Font.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/DataDir.h"
 #include "engine/services/Haptics.h"
@@ -100,6 +103,8 @@ bool GameApp::Setup() {
     State& s = *s_;
     const Options& o = s.options;
     if (o.seed) engine::DefaultRandom().Seed(*o.seed);
+    // The font bakes while the content loads and the window opens; the first frame draws text.
+    if (!o.headless || !o.renderFile.empty()) engine::Font::PreloadDefault();
 
     // The data folder: without one the game still runs, keeping preferences in memory.
     auto dir = engine::ResolveDataDir(o.dataDir);

@@ -69,9 +69,10 @@ ContentErrors ProjectSettings::Parse(const nlohmann::json& json, const std::stri
             for (const auto& e : value) ok = ok && e.is_string() && !e.get_ref<const std::string&>().empty();
             if (!ok) { error(ContentErrorKind::WrongKind, key, "expects a list of names [\"A\", \"B\"]"); continue; }
             for (const auto& e : value) {
-                if (std::find(list.begin(), list.end(), e.get<std::string>()) != list.end())
-                    error(ContentErrorKind::Duplicate, key, "\"" + e.get<std::string>() + "\" is listed twice");
-                else list.push_back(e.get<std::string>());
+                const std::string& name = e.get_ref<const std::string&>();
+                if (std::find(list.begin(), list.end(), name) != list.end())
+                    error(ContentErrorKind::Duplicate, key, std::string("\"").append(name).append("\" is listed twice"));
+                else list.push_back(name);
             }
         } else if (key == "fixedDeltaTime" || key == "maximumDeltaTime") {
             if (!PositiveNumber(value, key == "fixedDeltaTime" ? s.fixedDeltaTime : s.maximumDeltaTime))

@@ -1,12 +1,16 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace engine {
 namespace {
 
 struct LogState {
+    // Lines may come from worker threads (an asset baked in the background); one line at a time, and a sink
+    // may still add or remove sinks from inside its call.
+    std::recursive_mutex mutex;
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextId = 1;
     LogLevel stderrLevel = LogLevel::Info;
@@ -32,6 +36,7 @@ std::string_view LogLevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
+    std::lock_guard lock(s.mutex);
     LogLine line{level, std::string(text)};
     if (s.stderrEnabled && s.quietCount == 0 && level >= s.stderrLevel) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level).data(), int(text.size()), text.data());
@@ -43,12 +48,14 @@ void Log::Write(LogLevel level, std::string_view text) {
 
 int Log::AddSink(Sink sink) {
     LogState& s = State();
+    std::lock_guard lock(s.mutex);
     int id = s.nextId++;
     s.sinks.emplace_back(id, std::move(sink));
     return id;
 }
 
 void Log::RemoveSink(int id) {
+    std::lock_guard lock(State().mutex);
     auto& sinks = State().sinks;
     std::erase_if(sinks, [id](const auto& p) { return p.first == id; });
 }

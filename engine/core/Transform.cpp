@@ -3,24 +3,43 @@
 #include "engine/core/SceneObject.h"
 #include "engine/math/Rotation.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
 namespace engine {
 
+namespace {
+// Ticks at every change of any transform; a transform's version is the latest tick of it and its ancestors,
+// so a change reaches the descendants' versions without visiting them. 64 bits never wrap.
+uint64_t gChangeClock = 0;
+} // namespace
+
 void Transform::MarkDirty() {
-    ++version_;
-    if (dirty_) {
-        // Descendants of a dirty transform are dirty already; only their versions move.
-        for (const auto& c : owner_->children_) c->transform_.MarkDirty();
-        return;
-    }
+    stamp_ = ++gChangeClock;
+    // Descendants of a dirty transform are dirty already: a moving body does not walk its subtree each step.
+    if (dirty_) return;
     dirty_ = true;
-    for (const auto& c : owner_->children_) c->transform_.MarkDirty();
+    for (const auto& c : owner_->children_) c->transform_.MarkSubtreeDirty();
+}
+
+void Transform::MarkSubtreeDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (const auto& c : owner_->children_) c->transform_.MarkSubtreeDirty();
+}
+
+uint32_t Transform::Version() const {
+    uint64_t latest = stamp_;
+    for (const SceneObject* p = owner_->parent_; p; p = p->parent_) latest = std::max(latest, p->transform_.stamp_);
+    return uint32_t(latest);
 }
 
 void Transform::Recompute() const {
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::toMat4(localRotation_) * glm::scale(Mat4(1), localScale_);
+    // Translation * rotation * scale, written out: the rotation's columns scaled, the position in the last.
+    const glm::mat3 r = glm::toMat3(localRotation_);
+    Mat4 local(Vec4(r[0] * localScale_.x, 0), Vec4(r[1] * localScale_.y, 0), Vec4(r[2] * localScale_.z, 0), Vec4(localPosition_, 1));
     if (SceneObject* p = owner_->parent_) {
         const Transform& pt = p->transform_;
         world_ = pt.LocalToWorld() * local;

@@ -76,12 +76,13 @@ public:
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
 
-    uint32_t Version() const { return version_; }
+    uint32_t Version() const;
 
 private:
     friend class SceneObject;
     friend class World;
     void MarkDirty();
+    void MarkSubtreeDirty();
     void Recompute() const;
 
     SceneObject* owner_;
@@ -90,8 +91,8 @@ private:
     Vec3 localScale_{1};
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
-    mutable bool dirty_ = true;
-    uint32_t version_ = 0;
+    mutable bool dirty_ = true;  // when set, every descendant's is set too
+    uint64_t stamp_ = 0;         // when this transform last changed, on a clock shared by all transforms
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace engine {
 
@@ -35,6 +36,7 @@ struct RoutineRecord {
     RoutineId id;
     Routine::Handle handle;
     Ref<Component> owner;
+    const Component* ownerKey = nullptr;  // the owner's entry in World::Impl::liveRoutines
     WaitKind wait = WaitKind::None;
     double wake = 0;
     uint64_t scheduledFrame = 0;
@@ -53,7 +55,10 @@ struct World::Impl {
     std::vector<Ref<Component>> pendingStarts;
     std::vector<InvokeRecord> invokes;
     uint64_t invokeSeq = 0;
-    std::vector<std::unique_ptr<RoutineRecord>> routines;
+    std::vector<std::unique_ptr<RoutineRecord>> routines;  // in id order: ids grow and removal keeps order
+    // Routines still alive per owner, so stopping the routines of a component or an object that has none
+    // (most, when an object is switched off or destroyed) does not walk every routine of the world.
+    std::unordered_map<const Component*, uint32_t> liveRoutines;
     RoutineRecord* running = nullptr;
     RoutineId nextRoutineId = 1;
     uint64_t physicsSteps = 0;
@@ -554,6 +559,16 @@ void World::ScheduleRoutineWait(WaitKind kind, double seconds) {
     else if (kind == WaitKind::RealSeconds) r->wake = time_.realTime + seconds;
 }
 
+// The routine's coroutine is finished or cancelled: its frame goes, and its owner has one routine fewer.
+static void EndRoutine(World::Impl& impl, RoutineRecord& r) {
+    r.handle.destroy();
+    r.handle = {};
+    auto it = impl.liveRoutines.find(r.ownerKey);
+    if (it != impl.liveRoutines.end() && --it->second == 0) impl.liveRoutines.erase(it);
+}
+
+static bool HasRoutines(const World::Impl& impl, const Component& c) { return impl.liveRoutines.count(&c) != 0; }
+
 static void Resume(World::Impl& impl, RoutineRecord& r) {
     RoutineRecord* previous = impl.running;
     impl.running = &r;
@@ -563,8 +578,7 @@ static void Resume(World::Impl& impl, RoutineRecord& r) {
     r.running = false;
     impl.running = previous;
     if (r.handle.done() || r.cancelled) {
-        r.handle.destroy();
-        r.handle = {};
+        EndRoutine(impl, r);
     } else if (r.wait == WaitKind::None) {
         r.wait = WaitKind::Frame;  // suspended on something foreign: poll it each frame
     }
@@ -575,36 +589,40 @@ RoutineId World::StartRoutine(Component& c, Routine routine) {
     rec->id = impl_->nextRoutineId++;
     rec->handle = routine.Release();
     rec->owner = Ref<Component>(&c);
+    rec->ownerKey = &c;
     if (!rec->handle) return 0;
     RoutineRecord& r = *rec;
     impl_->routines.push_back(std::move(rec));
+    ++impl_->liveRoutines[&c];
     RoutineId id = r.id;
     Resume(*impl_, r);
     return id;
 }
 
-static void Cancel(RoutineRecord& r) {
+static void Cancel(World::Impl& impl, RoutineRecord& r) {
     r.cancelled = true;
-    if (!r.running && r.handle) {
-        r.handle.destroy();
-        r.handle = {};
-    }
+    if (!r.running && r.handle) EndRoutine(impl, r);
 }
 
 void World::StopRoutine(RoutineId id) {
-    for (auto& r : impl_->routines)
-        if (r->id == id) Cancel(*r);
+    auto& list = impl_->routines;
+    auto it = std::lower_bound(list.begin(), list.end(), id, [](const auto& r, RoutineId x) { return r->id < x; });
+    if (it != list.end() && (*it)->id == id) Cancel(*impl_, **it);
 }
 
 void World::StopRoutines(const Component& c) {
+    if (!HasRoutines(*impl_, c)) return;
     for (auto& r : impl_->routines)
-        if (r->owner.Get() == &c || !r->owner) Cancel(*r);
+        if (r->owner.Get() == &c || !r->owner) Cancel(*impl_, *r);
 }
 
 void World::StopRoutines(const SceneObject& o) {
+    bool any = false;
+    for (const auto& c : o.components_) any = any || HasRoutines(*impl_, *c);
+    if (!any) return;
     for (auto& r : impl_->routines) {
         Component* c = r->owner.Get();
-        if (!c || &c->gameObject() == &o) Cancel(*r);
+        if (!c || &c->gameObject() == &o) Cancel(*impl_, *r);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/ContactTracker.h"
+#include "engine/physics/detail/LayeredBroadphase.h"
 #include "engine/physics/detail/QueryGeometry.h"
 #include "engine/physics/detail/State.h"
 
@@ -138,7 +139,7 @@ struct PhysicsWorld::Impl {
     World& world;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    LayeredBroadphase broadphase;  // a tree of its own for each layer that never meets itself
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics;
     PairFilter filter;

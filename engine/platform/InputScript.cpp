@@ -292,8 +292,8 @@ std::string InputScriptResult::ErrorText() const {
     for (const ScriptError& e : errors) {
         if (!text.empty()) text += '\n';
         text += sourceName;
-        if (e.line > 0) text += ":" + std::to_string(e.line);
-        text += ": " + e.message;
+        if (e.line > 0) text.append(":").append(std::to_string(e.line));
+        text.append(": ").append(e.message);
     }
     return text;
 }

@@ -27,4 +27,8 @@ struct Bitmap {
 
 std::vector<uint8_t> EncodePng(const Bitmap& bitmap); // empty on failure
 
+// The next mipmap level: half the size (rounded down, at least 1), each pixel the mean of the box of pixels
+// it covers; an odd last row or column joins the box beside it rather than being dropped.
+Bitmap HalfSize(const Bitmap& bitmap);
+
 } // namespace engine

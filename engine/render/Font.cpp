@@ -6,11 +6,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <thread>
 
 // The one definition of the font rasteriser in the program; static so no other module can collide with it.
 #define STBTT_STATIC
@@ -118,17 +121,26 @@ std::shared_ptr<const Font> Font::Load(const std::string& path, float bakedSize)
     font->valuePerPixel_ = perPixel / 255.0f;
 
     std::vector<Baked> baked;
+    std::vector<int> indices;
     for (char32_t cp : WantedCodepoints()) {
         const int index = stbtt_FindGlyphIndex(&info, int(cp));
         if (index == 0 && cp != U'?') continue;
-        Baked b;
+        Baked& b = baked.emplace_back();
         b.glyph.codepoint = cp;
         int advance = 0, bearing = 0;
         stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
         b.glyph.advance = advance * scale;
-        BakeGlyph(info, index, scale, padding, perPixel, b);
-        baked.push_back(std::move(b));
+        indices.push_back(index);
     }
+    // Glyphs bake independently and the rasteriser only reads the face, so a few threads share the work.
+    std::atomic<size_t> next{0};
+    auto bakeSome = [&] {
+        for (size_t i = next++; i < baked.size(); i = next++) BakeGlyph(info, indices[i], scale, padding, perPixel, baked[i]);
+    };
+    std::vector<std::thread> helpers(std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1);
+    for (std::thread& t : helpers) t = std::thread(bakeSome);
+    bakeSome();
+    for (std::thread& t : helpers) t.join();
 
     // Shelf packing, tallest first: rows of glyphs left to right, the atlas as tall as it needs to be.
     std::vector<Baked*> order;
@@ -197,6 +209,11 @@ std::string Font::FindDefaultPath() {
         }
     }
     return std::string();
+}
+
+void Font::PreloadDefault() {
+    // The future joins the worker at exit should the game end before ever asking for the font.
+    static std::future<void> loading = std::async(std::launch::async, [] { Default(); });
 }
 
 const Font& Font::Default() {

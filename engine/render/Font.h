@@ -1,5 +1,5 @@
 // Font: a TrueType/OpenType face baked once into a signed-distance atlas, so one atlas draws crisp text at any
-// size, with outlines and shadows, on the canvas and in the world. Loading takes a few hundred milliseconds;
+// size, with outlines and shadows, on the canvas and in the world. Loading takes tens of milliseconds;
 // the default font is loaded once per process and shared. Immutable after loading.
 //   const engine::Font& font = engine::Font::Default();        // beside the executable, or $TOPPLE_FONT
 //   engine::Vec2 size = engine::MeasureText(font, "Level 3", 48); // see TextLayout.h
@@ -37,6 +37,9 @@ public:
     // Loaded on first use and kept for the process. Without a font file it logs once how to provide one and
     // stays empty: text measures as zero and draws nothing.
     static const Font& Default();
+    // Starts loading the default font on a worker thread, so the first frame with text finds it ready;
+    // Default() waits for that load instead of starting its own. Harmless to call again.
+    static void PreloadDefault();
 
     bool Valid() const { return !glyphs_.empty(); }
     float BakedSize() const { return bakedSize_; }

@@ -401,7 +401,16 @@ GLuint Renderer::Impl::UseTexture(const Sprite* sprite) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (sprite->mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // Levels made here rather than by glGenerateMipmap: a software rasteriser compiles a program for that
+        // on first use, which would cost the first frame tens of milliseconds; these images are small.
+        Bitmap level;
+        level.width = b.width;
+        level.height = b.height;
+        level.rgba = std::move(flipped);
+        for (int i = 1; level.width > 1 || level.height > 1; ++i) {
+            level = HalfSize(level);
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

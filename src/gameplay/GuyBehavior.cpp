@@ -65,6 +65,7 @@ void GuyBehavior::ApplyConstraints(engine::RigidBody& body, GuyConstraints set) 
 void GuyBehavior::SetLayer(const char* layerName) { gameObject().SetLayer(engine::Layers::NameToLayer(layerName)); }
 
 void GuyBehavior::OnCreate() {
+    readyLayer = engine::Layers::NameToLayer("GuyReady");
     splatter = GetComponent<Splatter>();
     flipState = GetComponent<FlipbookStateManager>();
 }
@@ -219,7 +220,7 @@ void GuyBehavior::BounceBack() {
 
 void GuyBehavior::OnTriggerEnter(engine::Collider& other) {
     if (!hasStarted) return;
-    if (gameObject().layer() == engine::Layers::NameToLayer("GuyReady")) return;
+    if (gameObject().layer() == readyLayer) return;
     engine::SceneObject& obj = other.gameObject();
     if (obj.CompareTag("Water") && !isInWater) {
         isDead = true;
@@ -240,7 +241,7 @@ void GuyBehavior::OnTriggerEnter(engine::Collider& other) {
 
 void GuyBehavior::CheckCollision(const engine::Contact& contact) {
     if (isDead) return;
-    if (gameObject().layer() == engine::Layers::NameToLayer("GuyReady") || !hasStarted) return;
+    if (gameObject().layer() == readyLayer || !hasStarted) return;
     if (!contact.otherObject) return;
     engine::SceneObject& other = *contact.otherObject;
 

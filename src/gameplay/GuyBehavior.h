@@ -95,6 +95,8 @@ private:
     void FlyStep();
     void WalkStep();
     void SetLayer(const char* layerName);
+
+    int readyLayer = -1;  // "GuyReady", looked up once: contact hooks test it for every contact of every step
 };
 
 } // namespace game

@@ -5,6 +5,7 @@
 
 #include "engine/platform/Input.h"
 #include "src/input/GestureHandler.h"
+#include "src/input/InputEvents.h"
 #include "src/input/InputHandler.h"
 #include "tests/support/TestWorld.h"
 
@@ -12,18 +13,7 @@
 
 namespace test {
 
-inline void ClearInputLists() {
-    game::InputHandler::OnMove.Clear();
-    game::InputHandler::OnIdle.Clear();
-    game::InputHandler::OnStart.Clear();
-    game::InputHandler::OnHold.Clear();
-    game::InputHandler::OnRelease.Clear();
-    game::GestureHandler::OnSwipeLeft.Clear();
-    game::GestureHandler::OnSwipeRight.Clear();
-    game::GestureHandler::OnSwipeUp.Clear();
-    game::GestureHandler::OnSwipeDown.Clear();
-    game::GestureHandler::OnTap.Clear();
-}
+inline void ClearInputLists() { game::ClearInputEventLists(); }
 
 struct TouchFixture : TestWorld {
     engine::Input input;

@@ -173,4 +173,50 @@ TEST_F(EventsTest, LayerMatrixAndLayerChangesAtRunTime) {
     EXPECT_NEAR(late.transform().Position().y, 0.25f, 0.02f);
 }
 
+// A layer that never meets itself keeps its objects in a broadphase tree of their own; they must still meet
+// everything else, show up in queries, and move between trees when their layer or the matrix changes.
+TEST_F(EventsTest, ACrowdLayerThatIgnoresItselfStillMeetsTheRestAndAnswersQueries) {
+    Layers::SetName(8, "Guy");
+    Layers::SetName(9, "Crowd");
+    PhysicsSettings::IgnoreLayerCollision(8, 8);
+    auto& ground = Ground();
+    auto* groundLog = ground.AddComponent<EventLog>();
+    std::vector<SceneObject*> guys;
+    for (int i = 0; i < 6; ++i) {
+        // Three pairs, each pair dropped into the same place: only the ground can hold them apart.
+        auto& guy = Ball("Guy " + std::to_string(i), {float(i / 2) * 2.0f, 0.6f, 0}, 0.25f);
+        guy.SetLayer(8);
+        guys.push_back(&guy);
+    }
+    Steps(40);
+    for (SceneObject* guy : guys) EXPECT_NEAR(guy->transform().Position().y, 0.25f, 0.02f) << guy->name();
+    for (int i = 0; i < 6; i += 2)
+        EXPECT_LT(glm::distance(guys[size_t(i)]->transform().Position(), guys[size_t(i) + 1]->transform().Position()), 0.05f);
+    EXPECT_EQ(groundLog->Count("begin"), 6);
+    EXPECT_EQ(Physics().GetStats().touchingPairs, 6u);  // each guy on the ground, none on another
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({4, 5, 0}, {0, -1, 0}, 10, Layers::GetMask({"Guy"}), hit));
+    EXPECT_EQ(&hit.collider->gameObject(), guys[4]);
+    EXPECT_NEAR(hit.point.y, 0.5f, 0.01f);
+    EXPECT_EQ(Physics::OverlapSphere({2, 0.25f, 0}, 0.3f, Layers::GetMask({"Guy"})).size(), 2u);
+
+    // On a layer that meets itself the pairs push apart; back on the crowd layer they pass through again.
+    for (SceneObject* guy : guys) guy->SetLayer(9);
+    Steps(30);
+    EXPECT_GT(std::abs(guys[0]->transform().Position().x - guys[1]->transform().Position().x), 0.45f);
+    PhysicsSettings::IgnoreLayerCollision(9, 9);
+    auto& late = Ball("Late", guys[0]->transform().Position() + Vec3(0, 1, 0), 0.25f);
+    late.SetLayer(9);
+    Steps(40);
+    EXPECT_NEAR(late.transform().Position().y, 0.25f, 0.02f);  // fell onto the ground through the guy below
+
+    // Gone objects leave no pairs behind.
+    for (SceneObject* guy : guys) Destroy(guy);
+    Destroy(&late);
+    Steps(2);
+    EXPECT_EQ(Physics().GetStats().touchingPairs, 0u);
+    EXPECT_TRUE(Physics::OverlapSphere({2, 0.25f, 0}, 3, Layers::GetMask({"Guy", "Crowd"})).empty());
+}
+
 } // namespace

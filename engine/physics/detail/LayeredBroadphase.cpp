@@ -1,0 +1,189 @@
+#include "engine/physics/detail/LayeredBroadphase.h"
+
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+
+namespace engine::detail {
+
+namespace {
+
+// The main broadphase numbers its proxies' stages 0 to STAGECOUNT; this one marks a layer tree's proxy.
+constexpr int kLayeredStage = -1;
+
+struct LayeredProxy : btDbvtProxy {
+    LayeredProxy(const btVector3& aabbMin, const btVector3& aabbMax, void* userPtr, int group, int mask, int layerIndex)
+        : btDbvtProxy(aabbMin, aabbMax, userPtr, group, mask), layer(layerIndex) {
+        stage = kLayeredStage;
+    }
+    int layer;  // the tree it is in; its filter group may change before it is destroyed
+};
+
+LayeredProxy* AsLayered(btBroadphaseProxy* proxy) {
+    auto* p = static_cast<btDbvtProxy*>(proxy);
+    return p->stage == kLayeredStage ? static_cast<LayeredProxy*>(p) : nullptr;
+}
+
+// The tree an object belongs in: its one layer, when the matrix keeps that layer from colliding with itself;
+// -1 for the main broadphase (no layer, several layers, or a layer that meets itself).
+int LayerOf(int group, int mask) {
+    const unsigned g = unsigned(group);
+    if (g == 0 || (g & (g - 1)) != 0 || (group & mask) != 0) return -1;
+    return __builtin_ctz(g);
+}
+
+bool MayPair(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
+    return (a.m_collisionFilterGroup & b.m_collisionFilterMask) && (b.m_collisionFilterGroup & a.m_collisionFilterMask);
+}
+
+// Leaves hold their proxy as a btDbvtProxy, in every tree, as the main broadphase stores its own.
+btDbvtProxy* ProxyOf(const btDbvtNode* leaf) { return static_cast<btDbvtProxy*>(leaf->data); }
+
+struct PairAdder : btDbvt::ICollide {
+    btOverlappingPairCache* cache = nullptr;
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+        btDbvtProxy* pa = ProxyOf(a);
+        btDbvtProxy* pb = ProxyOf(b);
+        // The pair cache would filter too, but only after a look-up.
+        if (MayPair(*pa, *pb)) cache->addOverlappingPair(pa, pb);
+    }
+};
+
+struct AabbVisitor : btDbvt::ICollide {
+    btBroadphaseAabbCallback* callback = nullptr;
+    void Process(const btDbvtNode* leaf) override { callback->process(ProxyOf(leaf)); }
+};
+
+struct ProxyDeleter : btDbvt::ICollide {
+    void Process(const btDbvtNode* leaf) override { delete static_cast<LayeredProxy*>(ProxyOf(leaf)); }
+};
+
+} // namespace
+
+LayeredBroadphase::~LayeredBroadphase() {
+    // A world removes its objects before its broadphase goes; whatever is left is only freed.
+    for (Layer& layer : layers_) {
+        if (!layer.tree.m_root) continue;
+        ProxyDeleter deleter;
+        btDbvt::enumLeaves(layer.tree.m_root, deleter);
+    }
+}
+
+btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                                  int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) {
+    const int index = LayerOf(collisionFilterGroup, collisionFilterMask);
+    if (index < 0) {
+        mainGroups_ |= collisionFilterGroup;
+        return main_.createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask, dispatcher);
+    }
+    auto* proxy = new LayeredProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask, index);
+    // Pair ids come from one counter, so the pair cache's hashing and ordering see no duplicates.
+    proxy->m_uniqueId = ++main_.m_gid;
+    Layer& layer = layers_[size_t(index)];
+    proxy->leaf = layer.tree.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), static_cast<btDbvtProxy*>(proxy));
+    layer.masks |= collisionFilterMask;
+    return proxy;
+}
+
+void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    LayeredProxy* layered = AsLayered(proxy);
+    if (!layered) {
+        main_.destroyProxy(proxy, dispatcher);
+        return;
+    }
+    getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, dispatcher);
+    layers_[size_t(layered->layer)].tree.remove(layered->leaf);
+    delete layered;
+}
+
+void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) {
+    LayeredProxy* layered = AsLayered(proxy);
+    if (!layered) {
+        main_.setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        return;
+    }
+    btDbvt& tree = layers_[size_t(layered->layer)].tree;
+    btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    // As the main broadphase moves its leaves: a small step stays inside a slightly fattened box.
+    if (Intersect(layered->leaf->volume, box)) tree.update(layered->leaf, box, gDbvtMargin);
+    else tree.update(layered->leaf, box);
+    layered->m_aabbMin = aabbMin;
+    layered->m_aabbMax = aabbMax;
+}
+
+void LayeredBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+    aabbMin = proxy->m_aabbMin;
+    aabbMax = proxy->m_aabbMax;
+}
+
+void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                                const btVector3& aabbMin, const btVector3& aabbMax) {
+    main_.rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
+    AabbVisitor visitor;
+    visitor.callback = &rayCallback;
+    for (Layer& layer : layers_)
+        if (layer.tree.m_root)
+            layer.tree.rayTestInternal(layer.tree.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse, rayCallback.m_signs,
+                                       rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack_, visitor);
+}
+
+void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    main_.aabbTest(aabbMin, aabbMax, callback);
+    AabbVisitor visitor;
+    visitor.callback = &callback;
+    const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    for (Layer& layer : layers_)
+        if (layer.tree.m_root) layer.tree.collideTV(layer.tree.m_root, box, visitor);
+}
+
+void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    bool anyLayered = false;
+    for (const Layer& layer : layers_) anyLayered = anyLayered || layer.tree.m_root;
+    // The main broadphase's incremental clean-up drops the pairs that came apart, layered ones included; it
+    // only runs when asked.
+    if (anyLayered) main_.m_needcleanup = true;
+    main_.calculateOverlappingPairs(dispatcher);
+    if (!anyLayered) return;
+
+    PairAdder adder;
+    adder.cache = getOverlappingPairCache();
+    for (int i = 0; i < kLayers; ++i) {
+        Layer& layer = layers_[size_t(i)];
+        if (!layer.tree.m_root) continue;
+        layer.tree.optimizeIncremental(1);
+        if (layer.masks & mainGroups_)
+            for (const btDbvt& set : main_.m_sets)
+                if (set.m_root) layer.tree.collideTTpersistentStack(layer.tree.m_root, set.m_root, adder);
+        for (int j = i + 1; j < kLayers; ++j) {
+            Layer& other = layers_[size_t(j)];
+            if (!other.tree.m_root || !(layer.masks & (1 << j)) || !(other.masks & (1 << i))) continue;
+            layer.tree.collideTTpersistentStack(layer.tree.m_root, other.tree.m_root, adder);
+        }
+    }
+}
+
+void LayeredBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+    btDbvtVolume bounds = btDbvtVolume::FromCR(btVector3(0, 0, 0), 0);
+    bool any = false;
+    auto add = [&](const btDbvtNode* root) {
+        if (!root) return;
+        if (any) Merge(bounds, root->volume, bounds);
+        else bounds = root->volume;
+        any = true;
+    };
+    for (const btDbvt& set : main_.m_sets) add(set.m_root);
+    for (const Layer& layer : layers_) add(layer.tree.m_root);
+    aabbMin = bounds.Mins();
+    aabbMax = bounds.Maxs();
+}
+
+void LayeredBroadphase::resetPool(btDispatcher* dispatcher) {
+    // The main broadphase restarts its id counter when it empties; layered proxies still hold ids from it.
+    if (LayeredCount() == 0) main_.resetPool(dispatcher);
+}
+
+int LayeredBroadphase::LayeredCount() const {
+    int n = 0;
+    for (const Layer& layer : layers_) n += layer.tree.m_leaves;
+    return n;
+}
+
+} // namespace engine::detail

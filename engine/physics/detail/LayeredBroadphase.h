@@ -1,0 +1,56 @@
+// The physics world's broadphase: Bullet's dynamic-tree broadphase for everything, except objects of a layer
+// that the collision matrix keeps from colliding with itself (fired guys, dead guys), which live in a tree
+// per layer of their own. Such a tree is never tested against itself, only against the main broadphase's
+// trees and the other layers' trees it may collide with, so a crowd of them packed together (a gate's
+// spawn flying as one blob) costs a tree update per object instead of a box test per neighbour. Pairs, the
+// pair cache and its filter stay Bullet's; queries visit every tree. Only engine/physics uses this.
+//   detail::LayeredBroadphase broadphase;
+//   btDiscreteDynamicsWorld dynamics(&dispatcher, &broadphase, &solver, &config);
+#pragma once
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <array>
+
+namespace engine::detail {
+
+class LayeredBroadphase final : public btBroadphaseInterface {
+public:
+    LayeredBroadphase() = default;
+    ~LayeredBroadphase() override;
+    LayeredBroadphase(const LayeredBroadphase&) = delete;
+    LayeredBroadphase& operator=(const LayeredBroadphase&) = delete;
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;
+    void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    btOverlappingPairCache* getOverlappingPairCache() override { return main_.getOverlappingPairCache(); }
+    const btOverlappingPairCache* getOverlappingPairCache() const override { return main_.getOverlappingPairCache(); }
+    void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+    void resetPool(btDispatcher* dispatcher) override;
+    void printStats() override {}
+
+    // Objects in the per-layer trees, for tests.
+    int LayeredCount() const;
+
+private:
+    static constexpr int kLayers = 32;
+    struct Layer {
+        btDbvt tree;
+        int masks = 0;  // every filter mask of its objects so far: which layers it may pair with
+    };
+
+    btDbvtBroadphase main_;
+    std::array<Layer, kLayers> layers_;
+    int mainGroups_ = 0;  // every filter group of the main broadphase's objects so far
+    btAlignedObjectArray<const btDbvtNode*> rayStack_;
+};
+
+} // namespace engine::detail
