@@ -94,16 +94,25 @@ template <class T>
 T* Component::GetComponent() const { return object_->GetComponent<T>(); }
 
 namespace detail {
-template <class T, class M>
-constexpr bool Overrides(M) { return !std::is_same_v<M, void (Component::*)()>; }
+template <class M>
+struct MemberOf;
+template <class C, class... Args>
+struct MemberOf<void (C::*)(Args...)> {
+    using Class = C;
+};
+// A type that does not declare a hook names Component's own, whose pointer type says so.
+template <class M>
+constexpr bool Overrides(M) { return !std::is_same_v<typename MemberOf<M>::Class, Component>; }
 } // namespace detail
 
 template <class T>
 TypeInfo<T>::TypeInfo(std::string name) : TypeInfoBase(std::move(name)) {
-    // A type that does not declare a hook names Component's own, whose pointer type says so.
-    if (detail::Overrides<T>(&T::OnFrame)) hooks_ |= kHookFrame;
-    if (detail::Overrides<T>(&T::OnLateFrame)) hooks_ |= kHookLateFrame;
-    if (detail::Overrides<T>(&T::OnPhysicsStep)) hooks_ |= kHookPhysicsStep;
+    if (detail::Overrides(&T::OnFrame)) hooks_ |= kHookFrame;
+    if (detail::Overrides(&T::OnLateFrame)) hooks_ |= kHookLateFrame;
+    if (detail::Overrides(&T::OnPhysicsStep)) hooks_ |= kHookPhysicsStep;
+    if (detail::Overrides(&T::OnTriggerEnter)) hooks_ |= kHookTriggerEnter;
+    if (detail::Overrides(&T::OnContactBegin)) hooks_ |= kHookContactBegin;
+    if (detail::Overrides(&T::OnContactStay)) hooks_ |= kHookContactStay;
     T::Describe(*this);
 }
 

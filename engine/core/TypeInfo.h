@@ -219,7 +219,14 @@ struct MethodInfo {
 };
 
 // Which hooks a type overrides; the world only dispatches those.
-enum HookBits : uint32_t { kHookFrame = 1, kHookLateFrame = 2, kHookPhysicsStep = 4 };
+enum HookBits : uint32_t {
+    kHookFrame = 1,
+    kHookLateFrame = 2,
+    kHookPhysicsStep = 4,
+    kHookTriggerEnter = 8,
+    kHookContactBegin = 16,
+    kHookContactStay = 32,
+};
 
 class TypeInfoBase {
 public:

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
 namespace engine::MeshGen {
 namespace {
@@ -32,12 +34,27 @@ constexpr float kHipY = 0.13f;
 constexpr float kLegRadius = 0.036f;
 constexpr float kArmRadius = 0.03f;
 
-Mesh BuildGuy(const GuyPose& pose) {
-    static const Mesh head = Sphere(0.125f, 12, 8);
-    static const Mesh body = Capsule(0.092f, 0.23f, 10, 3);
-    static const Mesh leg = Capsule(kLegRadius, 0.15f, 8, 2);
-    static const Mesh arm = Capsule(kArmRadius, 0.14f, 8, 2);
-    static const Mesh eye = Sphere(0.024f, 8, 5);
+// The guy's parts, finely tessellated for guys near the camera, or coarsely (about a quarter of the
+// triangles) for the crowd far off, where each guy is a few dozen pixels tall.
+struct GuyParts {
+    Mesh head, body, leg, arm, eye;
+};
+
+const GuyParts& Parts(bool coarse) {
+    static const GuyParts fine{Sphere(0.125f, 12, 8), Capsule(0.092f, 0.23f, 10, 3), Capsule(kLegRadius, 0.15f, 8, 2),
+                               Capsule(kArmRadius, 0.14f, 8, 2), Sphere(0.024f, 8, 5)};
+    static const GuyParts rough{Sphere(0.125f, 7, 5), Capsule(0.092f, 0.23f, 6, 1), Capsule(kLegRadius, 0.15f, 4, 1),
+                                Capsule(kArmRadius, 0.14f, 4, 1), Sphere(0.024f, 4, 3)};
+    return coarse ? rough : fine;
+}
+
+Mesh BuildGuy(const GuyPose& pose, bool coarse = false) {
+    const GuyParts& parts = Parts(coarse);
+    const Mesh& head = parts.head;
+    const Mesh& body = parts.body;
+    const Mesh& leg = parts.leg;
+    const Mesh& arm = parts.arm;
+    const Mesh& eye = parts.eye;
 
     Mesh m;
     // Legs hang from the hips; the capsule's bottom touches y = 0 when straight.
@@ -60,12 +77,22 @@ Mesh BuildGuy(const GuyPose& pose) {
     return m;
 }
 
+// A frame of the guy, with its coarse version for when it spans less than a twentieth of the view's height.
+Mesh GuyFrame(const GuyPose& pose, const std::string& name) {
+    Mesh m = BuildGuy(pose);
+    m.name = name;
+    auto coarse = std::make_shared<Mesh>(BuildGuy(pose, true));
+    coarse->name = name + "Coarse";
+    m.coarse = std::move(coarse);
+    m.coarseBelow = 0.05f;
+    return m;
+}
+
 } // namespace
 
 GuyFrameSet GuyFrames(int runFrames) {
     GuyFrameSet set;
-    set.standing = BuildGuy(GuyPose{.armLeft = 0, .armRight = 0});
-    set.standing.name = "GuyStand";
+    set.standing = GuyFrame(GuyPose{.armLeft = 0, .armRight = 0}, "GuyStand");
     runFrames = std::max(runFrames, 2);
     for (int k = 0; k < runFrames; ++k) {
         // Half a step off zero so that no two frames share a pose; the lifted foot tells the halves apart.
@@ -80,8 +107,7 @@ GuyFrameSet GuyFrames(int runFrames) {
         pose.armRight = 50 * s;
         pose.lean = 12;
         pose.bob = 0.02f * std::abs(std::cos(phase)); // highest while the legs pass under the body
-        set.running.push_back(BuildGuy(pose));
-        set.running.back().name = "GuyRun" + std::to_string(k);
+        set.running.push_back(GuyFrame(pose, "GuyRun" + std::to_string(k)));
     }
     return set;
 }

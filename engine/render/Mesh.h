@@ -14,6 +14,7 @@
 #include "engine/render/detail/ResourceId.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ public:
     std::vector<Color> colors;
     std::vector<Vec2> uvs;
     std::vector<uint32_t> indices; // three per triangle
+
+    // A coarser version drawn instead while the mesh looks small: when its bounding sphere spans less than
+    // `coarseBelow` of the view's height (a crowd far down the track). Shadows follow the same choice.
+    std::shared_ptr<const Mesh> coarse;
+    float coarseBelow = 0;
 
     // A copy is a new mesh with its own id, so the renderer never mistakes it for the original.
     uint64_t Id() const { return resource_.Id(); }

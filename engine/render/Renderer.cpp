@@ -616,6 +616,9 @@ void Renderer::Render(const RenderFrame& frame) {
     inputs.cameraForward = glm::normalize(frame.camera.rotation) * Vec3(0, 0, 1);
     inputs.shadows = shadows;
     inputs.shadowArea = setup.area;
+    const Mat4 projection = ProjectionMatrix(frame.camera);
+    inputs.projectionScale = projection[1][1];
+    inputs.perspective = projection[3][3] == 0;
     detail::BuildBatches(frame.draws, inputs, r.bounds, r.batches);
     r.stats.culledInstances = r.batches.culled;
 
@@ -646,7 +649,6 @@ void Renderer::Render(const RenderFrame& frame) {
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     r.SetLighting(r.meshProgram, frame, setup, shadows);
-    const Mat4 projection = ProjectionMatrix(frame.camera);
     // Near and far as the projection actually uses them, so linearised depth matches the depth buffer.
     const float nearClip = -projection[3][2] / (projection[2][2] + 1), farClip = projection[3][2] / (1 - projection[2][2]);
     glUniform4f(r.meshProgram.Uniform("uDepth"), nearClip, farClip, frame.camera.depthTexture ? 1.0f : 0.0f, 0);

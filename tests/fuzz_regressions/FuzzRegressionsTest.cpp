@@ -75,7 +75,9 @@ TEST(FuzzRegressions, ContentInputsAreReportedAsTheirFault) {
         if (!c.kind) {
             for (const auto& e : out.errors) ADD_FAILURE() << e.ToString();
             EXPECT_TRUE(out.sceneLoaded);
-            if (*c.field) EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.field));
+            if (*c.field) {
+                EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.field));
+            }
             continue;
         }
         EXPECT_FALSE(out.sceneLoaded);

@@ -177,6 +177,36 @@ TEST_F(RendererTest, InstancingDrawsAThousandEqualDrawsInOneCall) {
     EXPECT_EQ(Gl().Stats().meshDrawCalls, 0);
 }
 
+TEST_F(RendererTest, AMeshWithACoarseVersionDrawsItWhereItLooksSmall) {
+    Mesh ball = MeshGen::Sphere(0.5f, 24, 16);
+    auto coarse = std::make_shared<Mesh>(MeshGen::Sphere(0.5f, 6, 4));
+    ball.coarse = coarse;
+    ball.coarseBelow = 0.05f;
+    Material blue;
+    blue.color = {0.2f, 0.4f, 1};
+    struct Case {
+        const char* name;
+        float nearZ, farZ;   // the two balls' distances from the camera
+        int triangles, calls;
+    };
+    const int fine = ball.TriangleCount(), rough = coarse->TriangleCount();
+    const Case cases[] = {
+        {"both near", 4, 6, 2 * fine, 1},
+        {"one far off", 4, 200, fine + rough, 2},
+        {"both far off", 150, 200, 2 * rough, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderFrame frame = PlainFrame({256, 256});
+        frame.camera.position = {0, 0, 0};
+        frame.draws.push_back({.mesh = &ball, .material = &blue, .model = At({-0.5f, 0, c.nearZ})});
+        frame.draws.push_back({.mesh = &ball, .material = &blue, .model = At({0.5f, 0, c.farZ})});
+        Gl().Render(frame);
+        EXPECT_EQ(Gl().Stats().triangles, c.triangles);
+        EXPECT_EQ(Gl().Stats().meshDrawCalls, c.calls);
+    }
+}
+
 TEST_F(RendererTest, ChangedMeshesAreUploadedAgainAndBrokenOnesAreSkippedWithOneLine) {
     Mesh quad = MeshGen::Quad({4, 4});
     quad.colors.assign(quad.positions.size(), Color(1, 0, 0));

@@ -126,13 +126,14 @@ void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
             scratch_.points.push_back({pt.position, fromLo ? pt.normal : -pt.normal, pt.separation});
         }
     }
-    // Every component of the collider's object, enabled or not, then those of its body's object. A hook may
-    // destroy either side; delivery stops for a side once it is gone.
+    // Every component of the collider's object, enabled or not, then those of its body's object; only types
+    // that declare the hook are called. A hook may destroy either side; delivery stops for a side once it is gone.
+    const uint32_t hook = trigger ? kHookTriggerEnter : begins ? kHookContactBegin : kHookContactStay;
     auto deliverTo = [&](SceneObject& object) {
         for (size_t i = 0; i < object.Components().size(); ++i) {
             if (object.IsDestroyed() || self->IsDestroyed() || other->IsDestroyed()) return;
             Component* c = object.Components()[i].get();
-            if (c->IsDestroyed()) continue;
+            if (c->IsDestroyed() || !(c->Type().Hooks() & hook)) continue;
             if (trigger) c->OnTriggerEnter(*other);
             else if (begins) c->OnContactBegin(scratch_);
             else c->OnContactStay(scratch_);

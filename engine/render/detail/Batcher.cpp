@@ -25,7 +25,8 @@ bool Outside(const Planes& planes, Vec3 c, float r) {
 
 struct Keyed {
     const Material* material;
-    uint64_t mesh;
+    const Mesh* mesh;  // the one drawn: the draw's mesh or its coarse version
+    uint64_t meshId;
     float depth;
     int draw;
     BoundingSphere world;
@@ -36,12 +37,18 @@ void Emit(const std::vector<MeshDraw>& draws, const std::vector<Keyed>& items, b
     for (const Keyed& k : items) {
         const MeshDraw& d = draws[k.draw];
         const Material* material = byMaterial ? d.material : nullptr;
-        if (batches.empty() || batches.back().mesh != d.mesh || batches.back().material != material ||
+        if (batches.empty() || batches.back().mesh != k.mesh || batches.back().material != material ||
             batches.back().first + batches.back().count != int(out.instances.size()))
-            batches.push_back({d.mesh, material, int(out.instances.size()), 0});
+            batches.push_back({k.mesh, material, int(out.instances.size()), 0});
         out.instances.push_back({d.model, d.tint.ToVec4()});
         ++batches.back().count;
     }
+}
+
+// The share of the view's height a sphere spans, as the projection shows it.
+float ViewShare(const BatchInputs& in, const BoundingSphere& world, float depth) {
+    if (!in.perspective) return world.radius * in.projectionScale;
+    return depth > 1e-4f ? world.radius * in.projectionScale / depth : 1.0f;
 }
 
 } // namespace
@@ -81,7 +88,11 @@ void BuildBatches(const std::vector<MeshDraw>& draws, const BatchInputs& in, Mes
         const float scale = std::sqrt(std::max({glm::dot(m[0], m[0]), glm::dot(m[1], m[1]), glm::dot(m[2], m[2])}));
         const BoundingSphere world{Vec3(d.model * Vec4(local.centre, 1)), local.radius * scale};
         const float depth = glm::dot(world.centre - in.cameraPosition, in.cameraForward);
-        Keyed k{d.material, d.mesh->Id(), depth, i, world};
+        const Mesh* mesh = d.mesh;
+        if (mesh->coarse && !mesh->coarse->indices.empty() && in.projectionScale > 0 &&
+            ViewShare(in, world, depth) < mesh->coarseBelow)
+            mesh = mesh->coarse.get();
+        Keyed k{d.material, mesh, mesh->Id(), depth, i, world};
 
         if (in.shadows && d.castsShadow && !(d.material && d.material->Blended()) &&
             glm::length(world.centre - in.shadowArea.centre) < in.shadowArea.radius + world.radius)
@@ -96,7 +107,7 @@ void BuildBatches(const std::vector<MeshDraw>& draws, const BatchInputs& in, Mes
     // Opaque: one batch per (material, mesh); submission order kept within a batch.
     std::sort(opaque.begin(), opaque.end(), [](const Keyed& a, const Keyed& b) {
         if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.meshId != b.meshId) return a.meshId < b.meshId;
         return a.draw < b.draw;
     });
     Emit(draws, opaque, true, out, out.opaque);
@@ -106,7 +117,7 @@ void BuildBatches(const std::vector<MeshDraw>& draws, const BatchInputs& in, Mes
     });
     Emit(draws, blended, true, out, out.blended);
     std::sort(casters.begin(), casters.end(), [](const Keyed& a, const Keyed& b) {
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.draw < b.draw;
+        return a.meshId != b.meshId ? a.meshId < b.meshId : a.draw < b.draw;
     });
     Emit(draws, casters, false, out, out.shadow);
 }

@@ -51,6 +51,10 @@ struct BatchInputs {
     Vec3 cameraForward{0, 0, 1};
     bool shadows = false;
     BoundingSphere shadowArea; // casters outside it are left out of the shadow batches
+    // The projection's [1][1] (cot of half the vertical field of view, or 2 / height when orthographic) and
+    // its kind, for how much of the view a mesh covers; 0 draws every mesh at full detail.
+    float projectionScale = 0;
+    bool perspective = true;
 };
 
 struct FrameBatches {
