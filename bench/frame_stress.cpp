@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <sys/resource.h>
 #include <memory>
 #include <typeindex>
 
@@ -102,6 +103,13 @@ struct Rig {
     }
 };
 
+// The process's peak resident memory so far; the stress benchmarks run before any GL context in this process.
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
 void Report(benchmark::State& state, Rig& rig, int guys, double frameUs, double rawUs, double simUs, double eventsUs) {
     const double n = double(state.iterations());
     state.counters["guys"] = guys;
@@ -136,6 +144,7 @@ void BM_FrameInFlight(benchmark::State& state) {
         state.SetIterationTime(rig.Measure(frameUs, rawUs, simUs, eventsUs));
     }
     state.counters["in_flight"] = rig.scene->Fired();
+    state.counters["peak_mb"] = PeakMegabytes();
     Report(state, rig, guys, frameUs, rawUs, simUs, eventsUs);
 }
 BENCHMARK(BM_FrameInFlight)->Apply(CrowdSizes);

@@ -17,6 +17,11 @@ void Component::SetEnabled(bool enabled) {
     if (World* w = world()) w->OnEnabledChanged(*this);
 }
 
+uint32_t Component::Hooks() const {
+    if (hooks_ == ~0u) hooks_ = Type().Hooks();
+    return hooks_;
+}
+
 bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
 
 void Component::Invoke(std::string_view method, float delay) {

@@ -22,12 +22,18 @@ class SceneObject;
 class Transform;
 class World;
 
+namespace detail {
+struct RoutineCount;
+}
+
 class Component : public Object {
 public:
     Component() = default;
     ~Component() override;
 
     virtual const TypeInfoBase& Type() const = 0;
+    // Type().Hooks(), read once: event delivery asks it of every component it passes.
+    uint32_t Hooks() const;
 
     // ---- hooks ----
     virtual void OnCreate() {}
@@ -76,6 +82,7 @@ public:
 private:
     friend class SceneObject;
     friend class World;
+    friend struct detail::RoutineCount;
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;   // got OnCreate
@@ -83,6 +90,8 @@ private:
     bool startQueued_ = false;
     bool removed_ = false;   // got OnRemove
     int hookSlots_[3] = {-1, -1, -1};
+    uint32_t liveRoutines_ = 0;
+    mutable uint32_t hooks_ = ~0u;  // ~0 until first asked  // its routines not yet finished or stopped; the world keeps the count
 };
 
 } // namespace engine

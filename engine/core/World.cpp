@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace engine {
 
@@ -36,7 +35,6 @@ struct RoutineRecord {
     RoutineId id;
     Routine::Handle handle;
     Ref<Component> owner;
-    const Component* ownerKey = nullptr;  // the owner's entry in World::Impl::liveRoutines
     WaitKind wait = WaitKind::None;
     double wake = 0;
     uint64_t scheduledFrame = 0;
@@ -56,9 +54,6 @@ struct World::Impl {
     std::vector<InvokeRecord> invokes;
     uint64_t invokeSeq = 0;
     std::vector<std::unique_ptr<RoutineRecord>> routines;  // in id order: ids grow and removal keeps order
-    // Routines still alive per owner, so stopping the routines of a component or an object that has none
-    // (most, when an object is switched off or destroyed) does not walk every routine of the world.
-    std::unordered_map<const Component*, uint32_t> liveRoutines;
     RoutineRecord* running = nullptr;
     RoutineId nextRoutineId = 1;
     uint64_t physicsSteps = 0;
@@ -560,14 +555,22 @@ void World::ScheduleRoutineWait(WaitKind kind, double seconds) {
 }
 
 // The routine's coroutine is finished or cancelled: its frame goes, and its owner has one routine fewer.
-static void EndRoutine(World::Impl& impl, RoutineRecord& r) {
+// Owners count their live routines, so stopping those of a component or an object that has none (most,
+// when an object is switched off or destroyed) does not walk every routine of the world.
+namespace detail {
+struct RoutineCount {
+    static uint32_t& Of(Component& c) { return c.liveRoutines_; }
+    static uint32_t Of(const Component& c) { return c.liveRoutines_; }
+};
+} // namespace detail
+
+static void EndRoutine(World::Impl&, RoutineRecord& r) {
     r.handle.destroy();
     r.handle = {};
-    auto it = impl.liveRoutines.find(r.ownerKey);
-    if (it != impl.liveRoutines.end() && --it->second == 0) impl.liveRoutines.erase(it);
+    if (Component* owner = r.owner.Get(); owner && detail::RoutineCount::Of(*owner) > 0) --detail::RoutineCount::Of(*owner);
 }
 
-static bool HasRoutines(const World::Impl& impl, const Component& c) { return impl.liveRoutines.count(&c) != 0; }
+static bool HasRoutines(const World::Impl&, const Component& c) { return detail::RoutineCount::Of(c) > 0; }
 
 static void Resume(World::Impl& impl, RoutineRecord& r) {
     RoutineRecord* previous = impl.running;
@@ -589,11 +592,10 @@ RoutineId World::StartRoutine(Component& c, Routine routine) {
     rec->id = impl_->nextRoutineId++;
     rec->handle = routine.Release();
     rec->owner = Ref<Component>(&c);
-    rec->ownerKey = &c;
     if (!rec->handle) return 0;
     RoutineRecord& r = *rec;
     impl_->routines.push_back(std::move(rec));
-    ++impl_->liveRoutines[&c];
+    ++detail::RoutineCount::Of(c);
     RoutineId id = r.id;
     Resume(*impl_, r);
     return id;

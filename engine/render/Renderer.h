@@ -22,7 +22,7 @@ namespace engine {
 
 struct RendererOptions {
     int msaaSamples = 4;        // clamped to what the driver offers; 0 or 1 for none
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1024;
     const Font* font = nullptr; // nullptr: Font::Default()
 };
 

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
     TOPPLE_COMPONENT(CanvasGroup)
 public:
     float alpha = 1;

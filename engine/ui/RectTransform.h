@@ -22,7 +22,7 @@ namespace engine {
 
 class Canvas;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
     TOPPLE_COMPONENT(RectTransform)
 public:
     Vec2 anchorMin{0.5f, 0.5f};

@@ -13,7 +13,7 @@ namespace engine {
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
-class Slider : public Component {
+class Slider final : public Component {
     TOPPLE_COMPONENT(Slider)
 public:
     float minValue = 0;

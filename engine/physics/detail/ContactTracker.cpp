@@ -133,7 +133,7 @@ void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
         for (size_t i = 0; i < object.Components().size(); ++i) {
             if (object.IsDestroyed() || self->IsDestroyed() || other->IsDestroyed()) return;
             Component* c = object.Components()[i].get();
-            if (c->IsDestroyed() || !(c->Type().Hooks() & hook)) continue;
+            if (c->IsDestroyed() || !(c->Hooks() & hook)) continue;
             if (trigger) c->OnTriggerEnter(*other);
             else if (begins) c->OnContactBegin(scratch_);
             else c->OnContactStay(scratch_);

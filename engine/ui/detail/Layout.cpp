@@ -121,13 +121,23 @@ struct Walker {
     void Walk(SceneObject& o, const Mat4& parentMatrix, const Frame& parentFrame, GroupState groups, Canvas* root) {
         if (o.IsDestroyed()) return;
         RectTransform* rect = nullptr;
+        // The three types are final, so comparing type records finds them without a cast per component of
+        // every element, twice a frame.
+        static const TypeInfoBase& rectType = RectTransform::StaticType();
+        static const TypeInfoBase& sliderType = Slider::StaticType();
+        static const TypeInfoBase& groupType = CanvasGroup::StaticType();
         for (const auto& c : o.Components()) {
             if (c->IsDestroyed()) continue;
             Component* comp = c.get();
-            if (!rect) rect = dynamic_cast<RectTransform*>(comp);
-            // Slider fills are anchors of descendants, so they are set before the children are laid out.
-            if (auto* slider = dynamic_cast<Slider*>(comp)) slider->UpdateFill();
-            if (auto* g = dynamic_cast<CanvasGroup*>(comp); g && g->enabled()) {
+            const TypeInfoBase& type = comp->Type();
+            if (&type == &rectType) {
+                if (!rect) rect = static_cast<RectTransform*>(comp);
+            } else if (&type == &sliderType) {
+                // Slider fills are anchors of descendants, so they are set before the children are laid out.
+                static_cast<Slider*>(comp)->UpdateFill();
+            } else if (&type == &groupType) {
+                auto* g = static_cast<CanvasGroup*>(comp);
+                if (!g->enabled()) continue;
                 groups.alpha *= g->alpha;
                 groups.interactable = groups.interactable && g->interactable;
                 groups.blocksRaycasts = groups.blocksRaycasts && g->blocksRaycasts;
