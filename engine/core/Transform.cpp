@@ -48,6 +48,7 @@ void Transform::Recompute() const {
         world_ = local;
         worldRotation_ = localRotation_;
     }
+    inverseKnown_ = false;
     dirty_ = false;
 }
 
@@ -56,7 +57,15 @@ const Mat4& Transform::LocalToWorld() const {
     return world_;
 }
 
-Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+const Mat4& Transform::WorldToLocal() const {
+    // Kept until the transform changes: children placed in world space (every body each step) ask for it.
+    LocalToWorld();
+    if (!inverseKnown_) {
+        worldInverse_ = glm::inverse(world_);
+        inverseKnown_ = true;
+    }
+    return worldInverse_;
+}
 
 Vec3 Transform::LocalEulerAngles() const { return ToEuler(localRotation_); }
 

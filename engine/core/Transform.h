@@ -45,7 +45,7 @@ public:
     void SetEulerAngles(Vec3 degrees);
     void SetPositionAndRotation(Vec3 p, Quat q);
     const Mat4& LocalToWorld() const;
-    Mat4 WorldToLocal() const;
+    const Mat4& WorldToLocal() const;
 
     Vec3 Forward() const;
     Vec3 Right() const;
@@ -91,6 +91,8 @@ private:
     Vec3 localScale_{1};
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Mat4 worldInverse_{1};
+    mutable bool inverseKnown_ = false;  // worldInverse_ matches world_
     mutable bool dirty_ = true;  // when set, every descendant's is set too
     uint64_t stamp_ = 0;         // when this transform last changed, on a clock shared by all transforms
 };

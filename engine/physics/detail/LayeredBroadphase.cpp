@@ -6,6 +6,9 @@ namespace engine::detail {
 
 namespace {
 
+// How many steps of its last move a moving leaf's box reaches ahead.
+constexpr btScalar kStepsAhead = 4;
+
 // The main broadphase numbers its proxies' stages 0 to STAGECOUNT; this one marks a layer tree's proxy.
 constexpr int kLayeredStage = -1;
 
@@ -102,9 +105,15 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     }
     btDbvt& tree = layers_[size_t(layered->layer)].tree;
     btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    // As the main broadphase moves its leaves: a small step stays inside a slightly fattened box.
-    if (Intersect(layered->leaf->volume, box)) tree.update(layered->leaf, box, gDbvtMargin);
-    else tree.update(layered->leaf, box);
+    if (Intersect(layered->leaf->volume, box)) {
+        // Moving: a leaf that leaves its box gets one stretched a few steps ahead along the move, so a flying
+        // crowd is re-sorted into its tree every few steps rather than every step. The tree never meets
+        // itself, so the larger boxes only cost in the few tests against other trees.
+        const btVector3 ahead = (aabbMin - layered->m_aabbMin) * kStepsAhead;
+        tree.update(layered->leaf, box, ahead, gDbvtMargin);
+    } else {
+        tree.update(layered->leaf, box);  // teleported
+    }
     layered->m_aabbMin = aabbMin;
     layered->m_aabbMax = aabbMax;
 }
