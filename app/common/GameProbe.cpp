@@ -105,8 +105,8 @@ void GameProbe::AfterFrame() {
 namespace {
 // The centre of an active, interactable button with this object name, in screen pixels.
 bool ButtonCentre(const engine::World& world, std::string_view name, engine::Vec2& centre) {
-    for (engine::Button* b : world.FindObjectsOfType<engine::Button>()) {
-        if (b->gameObject().name() != name || !b->IsActiveAndEnabled()) continue;
+    for (engine::Button* b : world.FindComponents<engine::Button>()) {
+        if (b->sceneObject().name() != name || !b->IsEnabledInTree()) continue;
         auto* rect = b->GetComponent<engine::RectTransform>();
         if (!rect) continue;
         centre = rect->ScreenRect().Center();

@@ -34,9 +34,9 @@ public:
 
     void Sync(engine::World& world) {
         ++generation_;
-        for (engine::Collider* c : world.FindObjectsOfType<engine::Collider>()) {
+        for (engine::Collider* c : world.FindComponents<engine::Collider>()) {
             if (!c->enabled()) continue;
-            engine::RigidBody* body = c->attachedRigidbody();
+            engine::RigidBody* body = c->attachedBody();
             if (body && !c->isTrigger()) {
                 Body& b = bodies_[body];
                 if (b.ref.Get() != body) Forget(b, body);  // a new body where an old one lived
@@ -93,7 +93,7 @@ private:
     static int Mask(int layer) { return int(engine::PhysicsSettings::CollisionMask(layer)); }
 
     std::unique_ptr<btCollisionShape> MakeShape(const engine::Collider& c) {
-        const engine::detail::ShapeDesc d = c.Shape(c.transform().LossyScale());
+        const engine::detail::ShapeDesc d = c.Shape(c.transform().WorldScale());
         constexpr float kMin = 1e-4f;
         switch (d.kind) {
         case engine::detail::ShapeKind::Box:
@@ -147,7 +147,7 @@ private:
             b.shapes.push_back(std::move(s));
             return b.shapes.back().get();
         };
-        if (b.colliders.size() == 1 && &b.colliders[0]->gameObject() == &body.gameObject()) {
+        if (b.colliders.size() == 1 && &b.colliders[0]->sceneObject() == &body.sceneObject()) {
             shape = own(MakeShape(*b.colliders[0]));
             b.offset = bodyPose.inverse() * ColliderPose(*b.colliders[0]);
         } else {
@@ -156,8 +156,8 @@ private:
             shape = own(std::move(compound));
             b.offset.setIdentity();
         }
-        b.layer = body.gameObject().layer();
-        b.scale = body.transform().LossyScale();
+        b.layer = body.sceneObject().layer();
+        b.scale = body.transform().WorldScale();
         b.built = b.colliders;
         const float mass = body.isKinematic() ? 0 : body.mass();
         b.rb = raw.AddBody(shape, mass, bodyPose * b.offset, Group(b.layer), Mask(b.layer));
@@ -179,8 +179,8 @@ private:
     }
 
     void SyncBody(engine::RigidBody& body, Body& b) {
-        if (!b.rb || b.built != b.colliders || body.transform().LossyScale() != b.scale) BuildBody(body, b);
-        const int layer = body.gameObject().layer();
+        if (!b.rb || b.built != b.colliders || body.transform().WorldScale() != b.scale) BuildBody(body, b);
+        const int layer = body.sceneObject().layer();
         if (layer != b.layer) Refilter(*b.rb, b.layer = layer);
         ApplyLocks(body, *b.rb);
         const btTransform pose = Pose(body.transform()) * b.offset;
@@ -195,16 +195,16 @@ private:
     }
 
     void SyncLoose(engine::Collider& c, Loose& l) {
-        const engine::Vec3 scale = c.transform().LossyScale();
+        const engine::Vec3 scale = c.transform().WorldScale();
         if (!l.object || scale != l.scale) {
             Drop(l);
             l.scale = scale;
-            l.layer = c.gameObject().layer();
+            l.layer = c.sceneObject().layer();
             l.shape = MakeShape(c);
             if (c.isTrigger()) l.object = raw.AddTrigger(l.shape.get(), ColliderPose(c), Group(l.layer), Mask(l.layer));
             else l.object = raw.AddBody(l.shape.get(), 0, ColliderPose(c), Group(l.layer), Mask(l.layer));
         }
-        const int layer = c.gameObject().layer();
+        const int layer = c.sceneObject().layer();
         if (layer != l.layer) Refilter(*l.object, l.layer = layer);
         l.object->setWorldTransform(ColliderPose(c));
     }

@@ -128,7 +128,7 @@ private:
 
     // The crowd's size split over the gates in file order, the first ones taking what does not divide.
     void SetGateAmounts(int spawned) {
-        auto gates = world_->FindObjectsOfType<game::MultiplierBehavior>();
+        auto gates = world_->FindComponents<game::MultiplierBehavior>();
         if (gates.empty()) return;
         const int n = int(gates.size());
         for (int i = 0; i < n; ++i) gates[size_t(i)]->amount = spawned / n + (i < spawned % n ? 1 : 0);

@@ -22,7 +22,7 @@ uint32_t Component::Hooks() const {
     return hooks_;
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+bool Component::IsEnabledInTree() const { return enabled_ && object_ && object_->activeInTree(); }
 
 void Component::Invoke(std::string_view method, float delay) {
     if (World* w = world()) w->ScheduleInvoke(*this, method, delay, 0, false);
@@ -64,7 +64,7 @@ bool Component::CallMethod(std::string_view method, int argument, bool hasArgume
 
 RoutineId Component::StartRoutine(Routine routine) {
     World* w = world();
-    if (!w || !IsActiveAndEnabled()) {
+    if (!w || !IsEnabledInTree()) {
         Log::Error("Routine could not be started on \"" + (object_ ? object_->name() : std::string("?")) +
                    "\": the object is inactive or the component is disabled");
         return 0;

@@ -52,13 +52,13 @@ public:
     virtual void OnDrawDebug(DebugDraw&) {}
 
     // ---- state ----
-    SceneObject& gameObject() const { return *object_; }
+    SceneObject& sceneObject() const { return *object_; }
     Transform& transform() const;
     World* world() const;
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Enabled and on an object active in the hierarchy.
-    bool IsActiveAndEnabled() const;
+    bool IsEnabledInTree() const;
     bool HasStarted() const { return started_; }
     const std::string& name() const;
 

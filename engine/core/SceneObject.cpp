@@ -33,9 +33,9 @@ void SceneObject::SetLayerRecursive(int layer) {
 }
 
 void SceneObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
-    bool was = activeInHierarchy_;
-    activeSelf_ = active;
+    if (ownActive_ == active) return;
+    bool was = activeInTree_;
+    ownActive_ = active;
     if (world_) world_->OnActiveChanged(*this, was);
 }
 
@@ -51,8 +51,8 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     }
     Vec3 p = transform_.Position();
     Quat q = transform_.Rotation();
-    Vec3 s = transform_.LossyScale();
-    bool wasActive = activeInHierarchy_;
+    Vec3 s = transform_.WorldScale();
+    bool wasActive = activeInTree_;
 
     // Take ownership out of the old place.
     std::unique_ptr<SceneObject> self;
@@ -76,7 +76,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     transform_.MarkDirty();
     if (worldPositionStays) {
         transform_.SetPositionAndRotation(p, q);
-        Vec3 ps = parent ? parent->transform_.LossyScale() : Vec3(1);
+        Vec3 ps = parent ? parent->transform_.WorldScale() : Vec3(1);
         transform_.SetLocalScale(Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z));
     }
     if (world_) world_->OnActiveChanged(*this, wasActive);

@@ -3,7 +3,7 @@
 // (template prototypes, scenes being loaded) hold data only until a world takes them.
 //   SceneObject& guy = world.CreateObject("Guy");
 //   auto* body = guy.AddComponent<RigidBody>();
-//   for (auto* g : root.GetComponentsInChildren<GuyBehavior>()) g->Die();
+//   for (auto* g : root.GetComponentsInTree<GuyBehavior>()) g->Die();
 #pragma once
 
 #include "engine/core/Object.h"
@@ -32,13 +32,13 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    bool HasTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer);
     void SetLayerRecursive(int layer);
 
-    bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const { return activeInHierarchy_; }
+    bool ownActive() const { return ownActive_; }
+    bool activeInTree() const { return activeInTree_; }
     void SetActive(bool active);
 
     Transform& transform() { return transform_; }
@@ -72,14 +72,14 @@ public:
     template <class T> T* GetComponent() const;
     template <class T> std::vector<T*> GetComponents() const;
     // This object and its descendants in hierarchy order; inactive objects only on request.
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
+    template <class T> T* GetComponentInTree(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInTree(bool includeInactive = false) const;
+    template <class T> void GetComponentsInTree(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T> T* GetComponentInAncestors() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     // Survives scene loads (only for root objects; a child follows its root).
-    bool dontDestroyOnLoad = false;
+    bool keptAcrossLoads = false;
 
 private:
     friend class World;
@@ -91,8 +91,8 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;  // true only when live and all ancestors active
+    bool ownActive_ = true;
+    bool activeInTree_ = false;  // true only when live and all ancestors active
     bool pendingDestroy_ = false;
     bool destroying_ = false;
     Transform transform_;
@@ -114,8 +114,8 @@ namespace engine {
 
 template <class F>
 void SceneObject::Walk(bool includeInactive, F&& f) const {
-    if (!includeInactive && !activeInHierarchy_ && world_) return;
-    if (!includeInactive && !world_ && !activeSelf_) return;
+    if (!includeInactive && !activeInTree_ && world_) return;
+    if (!includeInactive && !world_ && !ownActive_) return;
     f(*this);
     for (const auto& c : children_) c->Walk(includeInactive, f);
 }
@@ -143,7 +143,7 @@ std::vector<T*> SceneObject::GetComponents() const {
 }
 
 template <class T>
-void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+void SceneObject::GetComponentsInTree(std::vector<T*>& out, bool includeInactive) const {
     Walk(includeInactive, [&](const SceneObject& o) {
         for (const auto& c : o.components_)
             if (!c->IsDestroyed())
@@ -152,24 +152,24 @@ void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInac
 }
 
 template <class T>
-std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+std::vector<T*> SceneObject::GetComponentsInTree(bool includeInactive) const {
     std::vector<T*> out;
-    GetComponentsInChildren(out, includeInactive);
+    GetComponentsInTree(out, includeInactive);
     return out;
 }
 
 template <class T>
-T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+T* SceneObject::GetComponentInTree(bool includeInactive) const {
     // Depth-first; stops at the first match.
-    if (auto* t = (includeInactive || activeInHierarchy_ || (!world_ && activeSelf_)) ? GetComponent<T>() : nullptr) return t;
-    if (!includeInactive && world_ && !activeInHierarchy_) return nullptr;
+    if (auto* t = (includeInactive || activeInTree_ || (!world_ && ownActive_)) ? GetComponent<T>() : nullptr) return t;
+    if (!includeInactive && world_ && !activeInTree_) return nullptr;
     for (const auto& c : children_)
-        if (auto* t = c->GetComponentInChildren<T>(includeInactive)) return t;
+        if (auto* t = c->GetComponentInTree<T>(includeInactive)) return t;
     return nullptr;
 }
 
 template <class T>
-T* SceneObject::GetComponentInParent() const {
+T* SceneObject::GetComponentInAncestors() const {
     for (const SceneObject* o = this; o; o = o->parent_)
         if (auto* t = o->GetComponent<T>()) return t;
     return nullptr;

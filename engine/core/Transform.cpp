@@ -88,7 +88,7 @@ Quat Transform::Rotation() const {
 
 Vec3 Transform::EulerAngles() const { return ToEuler(Rotation()); }
 
-Vec3 Transform::LossyScale() const {
+Vec3 Transform::WorldScale() const {
     Vec3 s = localScale_;
     for (SceneObject* p = owner_->parent_; p; p = p->parent_) s *= p->transform_.localScale_;
     return s;
@@ -124,7 +124,7 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
 Vec3 Transform::Forward() const { return Rotation() * Vec3(0, 0, 1); }
 Vec3 Transform::Right() const { return Rotation() * Vec3(1, 0, 0); }
 Vec3 Transform::Up() const { return Rotation() * Vec3(0, 1, 0); }
-void Transform::SetForward(Vec3 forward) { SetRotation(LookRotation(forward, {0, 1, 0})); }
+void Transform::SetForward(Vec3 forward) { SetRotation(FacingRotation(forward, {0, 1, 0})); }
 
 Vec3 Transform::TransformPoint(Vec3 p) const { return Vec3(LocalToWorld() * Vec4(p, 1)); }
 Vec3 Transform::InverseTransformPoint(Vec3 p) const { return Vec3(WorldToLocal() * Vec4(p, 1)); }
@@ -159,7 +159,7 @@ void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
 void Transform::LookAt(Vec3 target, Vec3 up) {
     Vec3 d = target - Position();
     if (glm::dot(d, d) < 1e-12f) return;
-    SetRotation(LookRotation(d, up));
+    SetRotation(FacingRotation(d, up));
 }
 
 Transform* Transform::Parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }

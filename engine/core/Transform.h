@@ -22,7 +22,7 @@ public:
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
-    SceneObject& gameObject() const { return *owner_; }
+    SceneObject& sceneObject() const { return *owner_; }
 
     // ---- local ----
     Vec3 LocalPosition() const { return localPosition_; }
@@ -39,7 +39,7 @@ public:
     Vec3 Position() const;
     Quat Rotation() const;
     Vec3 EulerAngles() const;
-    Vec3 LossyScale() const;
+    Vec3 WorldScale() const;
     void SetPosition(Vec3 p);
     void SetRotation(Quat q);
     void SetEulerAngles(Vec3 degrees);

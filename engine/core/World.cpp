@@ -160,8 +160,8 @@ SceneObject& World::AddRoot(std::unique_ptr<SceneObject> root, SceneObject* pare
     MakeLive(o, parent);
     o.transform_.dirty_ = false;
     o.transform_.MarkDirty();
-    bool parentActive = parent ? parent->activeInHierarchy_ : true;
-    if (parentActive && o.activeSelf_) ActivateTree(o);
+    bool parentActive = parent ? parent->activeInTree_ : true;
+    if (parentActive && o.ownActive_) ActivateTree(o);
     return o;
 }
 
@@ -179,7 +179,7 @@ std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, std::map<const Ob
     auto dst = std::make_unique<SceneObject>(src.name());
     dst->SetTag(src.tag());
     dst->SetLayer(src.layer());
-    dst->SetActive(src.activeSelf());
+    dst->SetActive(src.ownActive());
     const Transform& st = src.transform();
     dst->transform().SetLocalPositionAndRotation(st.LocalPosition(), st.LocalRotation());
     dst->transform().SetLocalScale(st.LocalScale());
@@ -245,19 +245,19 @@ SceneObject* World::Instantiate(const SceneObject* original, Vec3 position, Quat
     return &AddRoot(std::move(copy), parent);
 }
 
-void World::DontDestroyOnLoad(SceneObject* object) {
+void World::KeepAcrossLoads(SceneObject* object) {
     if (!object) return;
-    object->Root().dontDestroyOnLoad = true;
+    object->Root().keptAcrossLoads = true;
 }
 
 SceneObject* World::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (const auto& r : roots_) {
-        if (r->IsDestroyed() || !r->activeInHierarchy_ || r->name() != first) continue;
+        if (r->IsDestroyed() || !r->activeInTree_ || r->name() != first) continue;
         if (slash == std::string_view::npos) return r.get();
         SceneObject* o = r->FindChild(path.substr(slash + 1));
-        if (o && o->activeInHierarchy_) return o;
+        if (o && o->activeInTree_) return o;
     }
     return nullptr;
 }
@@ -265,7 +265,7 @@ SceneObject* World::Find(std::string_view path) const {
 namespace {
 template <class F>
 void WalkActive(const SceneObject& o, F&& f) {
-    if (o.IsDestroyed() || !o.activeInHierarchy()) return;
+    if (o.IsDestroyed() || !o.activeInTree()) return;
     f(const_cast<SceneObject&>(o));
     for (const auto& c : o.Children()) WalkActive(*c, f);
 }
@@ -274,14 +274,14 @@ void WalkActive(const SceneObject& o, F&& f) {
 SceneObject* World::FindWithTag(std::string_view tag) const {
     SceneObject* found = nullptr;
     for (const auto& r : roots_)
-        WalkActive(*r, [&](SceneObject& o) { if (!found && o.CompareTag(tag)) found = &o; });
+        WalkActive(*r, [&](SceneObject& o) { if (!found && o.HasTag(tag)) found = &o; });
     return found;
 }
 
 std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
     for (const auto& r : roots_)
-        WalkActive(*r, [&](SceneObject& o) { if (o.CompareTag(tag)) out.push_back(&o); });
+        WalkActive(*r, [&](SceneObject& o) { if (o.HasTag(tag)) out.push_back(&o); });
     return out;
 }
 
@@ -294,7 +294,7 @@ static void QueueStart(World::Impl& impl, Component& c) {
 
 void World::ActivateTree(SceneObject& o) {
     if (o.IsDestroyed() || o.destroying_) return;
-    o.activeInHierarchy_ = true;
+    o.activeInTree_ = true;
     // Creation hooks for every component (enabled or not), then enable hooks for the enabled ones. Hooks may
     // add components (handled as they are added) or deactivate the object (stop at once).
     for (size_t i = 0; i < o.components_.size(); ++i) {
@@ -302,25 +302,25 @@ void World::ActivateTree(SceneObject& o) {
         if (c.created_ || c.IsDestroyed()) continue;
         c.created_ = true;
         c.OnCreate();
-        if (!o.activeInHierarchy_ || o.IsDestroyed()) return;
+        if (!o.activeInTree_ || o.IsDestroyed()) return;
     }
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         if (!c.enabled_ || c.IsDestroyed()) continue;
         c.OnEnable();
-        if (!o.activeInHierarchy_ || o.IsDestroyed()) return;
+        if (!o.activeInTree_ || o.IsDestroyed()) return;
         QueueStart(*impl_, c);
     }
     for (size_t i = 0; i < o.children_.size(); ++i) {
         SceneObject& child = *o.children_[i];
-        if (child.activeSelf_ && !child.activeInHierarchy_) ActivateTree(child);
-        if (!o.activeInHierarchy_ || o.IsDestroyed()) return;
+        if (child.ownActive_ && !child.activeInTree_) ActivateTree(child);
+        if (!o.activeInTree_ || o.IsDestroyed()) return;
     }
 }
 
 void World::DeactivateTree(SceneObject& o) {
-    if (!o.activeInHierarchy_) return;
-    o.activeInHierarchy_ = false;
+    if (!o.activeInTree_) return;
+    o.activeInTree_ = false;
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         if (c.created_ && c.enabled_ && !c.IsDestroyed()) c.OnDisable();
@@ -330,8 +330,8 @@ void World::DeactivateTree(SceneObject& o) {
 }
 
 void World::OnActiveChanged(SceneObject& o, bool wasActive) {
-    bool parentActive = o.parent_ ? o.parent_->activeInHierarchy_ : true;
-    bool now = parentActive && o.activeSelf_;
+    bool parentActive = o.parent_ ? o.parent_->activeInTree_ : true;
+    bool now = parentActive && o.ownActive_;
     if (now == wasActive) return;
     if (now) ActivateTree(o);
     else DeactivateTree(o);
@@ -345,16 +345,16 @@ void World::OnComponentAdded(Component& c) {
         }
     }
     SceneObject& o = *c.object_;
-    if (!o.activeInHierarchy_) return;
+    if (!o.activeInTree_) return;
     c.created_ = true;
     c.OnCreate();
-    if (c.IsDestroyed() || !o.activeInHierarchy_ || !c.enabled_) return;
+    if (c.IsDestroyed() || !o.activeInTree_ || !c.enabled_) return;
     c.OnEnable();
     if (!c.IsDestroyed()) QueueStart(*impl_, c);
 }
 
 void World::OnEnabledChanged(Component& c) {
-    if (!c.created_ || !c.object_->activeInHierarchy_ || c.IsDestroyed()) return;
+    if (!c.created_ || !c.object_->activeInTree_ || c.IsDestroyed()) return;
     if (c.enabled_) {
         c.OnEnable();
         QueueStart(*impl_, c);
@@ -369,7 +369,7 @@ void World::RunPendingStarts() {
     batch.swap(impl_->pendingStarts);
     for (auto& ref : batch) {
         Component* c = ref.Get();
-        if (!c || c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        if (!c || c->started_ || !c->enabled_ || !c->object_->activeInTree_) continue;
         c->started_ = true;
         c->OnStart();
     }
@@ -379,7 +379,7 @@ void World::RunHooks(int slot) {
     auto& items = impl_->hooks[slot].items;
     for (size_t i = 0; i < items.size(); ++i) {
         Component* c = items[i];
-        if (!c || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        if (!c || !c->started_ || !c->enabled_ || !c->object_->activeInTree_) continue;
         switch (slot) {
         case kSlotFrame: c->OnFrame(); break;
         case kSlotLateFrame: c->OnLateFrame(); break;
@@ -391,7 +391,7 @@ void World::RunHooks(int slot) {
 void World::ForEachComponent(const std::function<void(Component&)>& f, bool includeInactive) const {
     std::vector<Ref<Component>> all;
     std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
-        if (o.IsDestroyed() || (!includeInactive && !o.activeInHierarchy_)) return;
+        if (o.IsDestroyed() || (!includeInactive && !o.activeInTree_)) return;
         for (const auto& c : o.components_)
             if (c->created_ && !c->IsDestroyed()) all.emplace_back(c.get());
         for (const auto& ch : o.children_) walk(*ch);
@@ -475,7 +475,7 @@ void World::DestroyNow(Component* component) {
     if (!component || component->IsDestroyed()) return;
     Component& c = *component;
     SceneObject& o = *c.object_;
-    if (c.created_ && c.enabled_ && o.activeInHierarchy_) c.OnDisable();
+    if (c.created_ && c.enabled_ && o.activeInTree_) c.OnDisable();
     if (c.created_ && !c.removed_) {
         c.removed_ = true;
         c.OnRemove();
@@ -497,7 +497,7 @@ void World::ScheduleInvoke(Component& c, std::string_view method, float delay, f
     const MethodInfo* m = c.Type().FindMethod(method);
     if (!m) {
         Log::Error("Invoke: method \"" + std::string(method) + "\" not found on " + c.Type().Name() + " of \"" +
-                   c.gameObject().name() + "\"; add it to the type's Describe table");
+                   c.sceneObject().name() + "\"; add it to the type's Describe table");
         return;
     }
     impl_->invokes.push_back({Ref<Component>(&c), m, time_.time + std::max(0.0f, delay), period, repeating,
@@ -624,7 +624,7 @@ void World::StopRoutines(const SceneObject& o) {
     if (!any) return;
     for (auto& r : impl_->routines) {
         Component* c = r->owner.Get();
-        if (!c || &c->gameObject() == &o) Cancel(*impl_, *r);
+        if (!c || &c->sceneObject() == &o) Cancel(*impl_, *r);
     }
 }
 
@@ -745,17 +745,17 @@ void World::EndOfFrame() {
 
 // ---- scenes -------------------------------------------------------------------------------------
 
-int SceneManager::BuildIndexOf(const std::string& name) const {
+int SceneDirector::BuildIndexOf(const std::string& name) const {
     for (size_t i = 0; i < buildList_.size(); ++i)
         if (buildList_[i] == name) return int(i);
     return -1;
 }
 
-bool SceneManager::HasScene(const std::string& name) const {
+bool SceneDirector::HasScene(const std::string& name) const {
     return builders_.count(name) || BuildIndexOf(name) >= 0;
 }
 
-void SceneManager::LoadScene(int buildIndex) {
+void SceneDirector::LoadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= int(buildList_.size())) {
         Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build list (" +
                    std::to_string(buildList_.size()) + " scenes); add it to the project settings");
@@ -764,7 +764,7 @@ void SceneManager::LoadScene(int buildIndex) {
     pending_ = buildList_[size_t(buildIndex)];
 }
 
-void SceneManager::LoadScene(const std::string& name) {
+void SceneDirector::LoadScene(const std::string& name) {
     if (!HasScene(name)) {
         Log::Error("Scene \"" + name + "\" is not in the build list; add it to the project settings");
         return;
@@ -780,7 +780,7 @@ void World::ProcessSceneLoad() {
     for (size_t i = roots_.size(); i-- > 0;) {
         if (i >= roots_.size()) continue;
         SceneObject* r = roots_[i].get();
-        if (!r->dontDestroyOnLoad) DestroyNow(r);
+        if (!r->keptAcrossLoads) DestroyNow(r);
     }
     impl_->graveComponents.clear();
     impl_->graveObjects.clear();

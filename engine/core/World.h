@@ -46,7 +46,7 @@ class World;
 
 // Scene build list and loading. A scene is built by a loader function; content installs one for files, tests
 // register scenes built in code. Loads happen at the end of the frame.
-class SceneManager {
+class SceneDirector {
 public:
     using Builder = std::function<bool(World&)>;  // false: the scene failed to load (already reported)
     using Loader = std::function<bool(World&, const std::string& name)>;
@@ -106,14 +106,14 @@ public:
     void Destroy(Component* component);
     void DestroyNow(SceneObject* object);
     void DestroyNow(Component* component);
-    void DontDestroyOnLoad(SceneObject* object);
+    void KeepAcrossLoads(SceneObject* object);
 
     const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots_; }
     SceneObject* Find(std::string_view path) const;  // "Level/Platform 2" from a root, active objects only
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
-    template <class T> T* FindObjectOfType(bool includeInactive = false) const;
-    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T> T* FindComponent(bool includeInactive = false) const;
+    template <class T> std::vector<T*> FindComponents(bool includeInactive = false) const;
     size_t ObjectCount() const { return objectCount_; }
 
     // ---- loop ----
@@ -121,7 +121,7 @@ public:
     std::function<void()> pollInput;
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
-    SceneManager& Scenes() { return scenes_; }
+    SceneDirector& Scenes() { return scenes_; }
     AssetLibrary& Assets() { return assets_; }
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
@@ -150,7 +150,7 @@ public:
     struct Impl;
 
 private:
-    friend class SceneManager;
+    friend class SceneDirector;
     friend class SceneObject;
     void RunPhysicsStep();
     void RunInvokes();
@@ -170,7 +170,7 @@ private:
     std::map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
     std::vector<WorldSystem*> orderedSystems_;
     TimeState time_;
-    SceneManager scenes_;
+    SceneDirector scenes_;
     AssetLibrary assets_;
     size_t objectCount_ = 0;
     bool quitRequested_ = false;
@@ -193,16 +193,16 @@ T& World::System() {
 }
 
 template <class T>
-T* World::FindObjectOfType(bool includeInactive) const {
+T* World::FindComponent(bool includeInactive) const {
     for (const auto& r : roots_)
-        if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+        if (T* t = r->GetComponentInTree<T>(includeInactive)) return t;
     return nullptr;
 }
 
 template <class T>
-std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+std::vector<T*> World::FindComponents(bool includeInactive) const {
     std::vector<T*> out;
-    for (const auto& r : roots_) r->GetComponentsInChildren<T>(out, includeInactive);
+    for (const auto& r : roots_) r->GetComponentsInTree<T>(out, includeInactive);
     return out;
 }
 

@@ -44,7 +44,7 @@ Quat AngleAxis(float degrees, Vec3 axis) {
     return glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
 }
 
-Quat LookRotation(Vec3 forward, Vec3 up) {
+Quat FacingRotation(Vec3 forward, Vec3 up) {
     if (IsApproxZero(forward)) return kIdentity;
     Vec3 f = glm::normalize(forward);
     Vec3 right = glm::cross(up, f);

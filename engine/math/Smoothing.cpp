@@ -39,23 +39,23 @@ T Spring(T current, T target, T& velocity, float smoothTime, float maxSpeed, flo
 }
 } // namespace
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime) {
+float SmoothToward(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime) {
     return Spring(current, target, velocity, smoothTime, maxSpeed, deltaTime);
 }
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
+float SmoothToward(float current, float target, float& velocity, float smoothTime, float deltaTime) {
     return Spring(current, target, velocity, smoothTime, kNoSpeedLimit, deltaTime);
 }
 
-Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float maxSpeed, float deltaTime) {
+Vec3 SmoothToward(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float maxSpeed, float deltaTime) {
     return Spring(current, target, velocity, smoothTime, maxSpeed, deltaTime);
 }
 
-Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime) {
+Vec3 SmoothToward(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime) {
     return Spring(current, target, velocity, smoothTime, kNoSpeedLimit, deltaTime);
 }
 
-float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+float SmoothTowardAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                       float deltaTime) {
     return Spring(current, current + DeltaAngle(current, target), velocity, smoothTime, maxSpeed, deltaTime);
 }

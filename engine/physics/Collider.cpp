@@ -49,7 +49,7 @@ void Collider::SetBounciness(float bounciness) {
     ShapeChanged();
 }
 
-RigidBody* Collider::attachedRigidbody() const {
+RigidBody* Collider::attachedBody() const {
     if (state_->world && state_->pending) state_->world->Flush();
     return state_->placed ? state_->owner : nullptr;
 }

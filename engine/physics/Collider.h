@@ -57,7 +57,7 @@ public:
     void SetBounciness(float bounciness);
 
     // The body this collider belongs to while it is in the world; null for a static collider.
-    RigidBody* attachedRigidbody() const;
+    RigidBody* attachedBody() const;
     // Grows with every collider made; query results and events are ordered by it.
     uint64_t id() const { return id_; }
 

@@ -183,14 +183,14 @@ struct PhysicsWorld::Impl {
 
     void RefilterBody(RigidBody& b) {
         BodyState& s = S(b);
-        s.layer = b.gameObject().layer();
+        s.layer = b.sceneObject().layer();
         bool empty = s.solids.empty();
         Refilter(*s.rb, empty ? 0 : GroupOf(s.layer), empty ? 0 : MaskOf(s.layer));
     }
 
     void RefilterStandalone(Collider& c) {
         ColliderState& s = S(c);
-        s.layer = c.gameObject().layer();
+        s.layer = c.sceneObject().layer();
         Refilter(*s.object, GroupOf(s.layer), MaskOf(s.layer));
     }
 
@@ -304,14 +304,14 @@ struct PhysicsWorld::Impl {
         s.rb->setWorldTransform(pose);
         s.rb->setInterpolationWorldTransform(pose);
         s.version = b.transform().Version();
-        s.scale = b.transform().LossyScale();
-        s.layer = b.gameObject().layer();
+        s.scale = b.transform().WorldScale();
+        s.layer = b.sceneObject().layer();
         s.awake = true;
         dynamics.addRigidBody(s.rb.get(), 0, 0);
         ApplySettings(b);
         s.placed = true;
-        if (HasBodyAbove(b.gameObject())) {
-            s.depth = DepthOf(b.gameObject());
+        if (HasBodyAbove(b.sceneObject())) {
+            s.depth = DepthOf(b.sceneObject());
             auto at = std::upper_bound(nested.begin(), nested.end(), s.depth,
                                        [](int d, RigidBody* other) { return d < S(*other).depth; });
             nested.insert(at, &b);
@@ -321,7 +321,7 @@ struct PhysicsWorld::Impl {
             bodies.push_back(&b);
         }
         // Colliders below now belong to this body (or still to a nearer one; they sort that out when placed).
-        for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>())
+        for (Collider* c : b.sceneObject().GetComponentsInTree<Collider>())
             if (S(*c).joined) MarkPending(*c);
         MarkDirty(b);
         jointsPending = true;
@@ -431,7 +431,7 @@ struct PhysicsWorld::Impl {
         s.rb->setWorldTransform(pose);
         s.rb->setInterpolationWorldTransform(pose);
         s.version = b.transform().Version();
-        s.scale = b.transform().LossyScale();
+        s.scale = b.transform().WorldScale();
         ApplyMass(b);
         Collider* first = s.solids.empty() ? nullptr : s.solids[0];
         s.rb->setFriction(first ? std::max(0.0f, first->friction()) : kDefaultFriction);
@@ -444,7 +444,7 @@ struct PhysicsWorld::Impl {
         s.reach = reach;
         UpdateTriggers(s);
         // New bounds and pairs for the new shape, then the filter for its layer.
-        s.layer = b.gameObject().layer();
+        s.layer = b.sceneObject().layer();
         btBroadphaseProxy* proxy = s.rb->getBroadphaseHandle();
         bool empty = s.solids.empty();
         proxy->m_collisionFilterGroup = empty ? 0 : GroupOf(s.layer);
@@ -457,7 +457,7 @@ struct PhysicsWorld::Impl {
 
     // ---- colliders ----
     RigidBody* OwnerOf(Collider& c) {
-        for (SceneObject* o = &c.gameObject(); o; o = o->Parent())
+        for (SceneObject* o = &c.sceneObject(); o; o = o->Parent())
             for (const auto& comp : o->Components()) {
                 if (comp->IsDestroyed()) continue;
                 if (auto* b = dynamic_cast<RigidBody*>(comp.get()); b && S(*b).placed) return b;
@@ -496,7 +496,7 @@ struct PhysicsWorld::Impl {
 
     void Place(Collider& c, RigidBody* owner) {
         ColliderState& s = S(c);
-        s.shape = c.Shape(c.transform().LossyScale());
+        s.shape = c.Shape(c.transform().WorldScale());
         s.btShape = BuildShape(s.shape);
         s.owner = owner;
         s.placed = true;
@@ -514,7 +514,7 @@ struct PhysicsWorld::Impl {
         s.object->setRestitution(std::clamp(c.bounciness(), 0.0f, 1.0f));
         s.object->setUserPointer(&s.tag);
         int flags = c.isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
-        s.layer = c.gameObject().layer();
+        s.layer = c.sceneObject().layer();
         if (owner) {
             // A trigger of a body: its own object, moved along with the body after every step.
             BodyState& bs = S(*owner);
@@ -551,7 +551,7 @@ struct PhysicsWorld::Impl {
         const Transform& t = c.transform();
         s.version = t.Version();
         // Moved under a body, or rescaled: place it again.
-        if (OwnerOf(c) || !SameShape(c.Shape(t.LossyScale()), s.shape)) {
+        if (OwnerOf(c) || !SameShape(c.Shape(t.WorldScale()), s.shape)) {
             s.rebuildShape = true;
             MarkPending(c);
             return;
@@ -583,7 +583,7 @@ struct PhysicsWorld::Impl {
         RigidBody* a = j.GetComponent<RigidBody>();
         if (!a) {
             if (!js.warned)
-                Log::Error(j.Type().Name() + " on \"" + j.gameObject().Path() +
+                Log::Error(j.Type().Name() + " on \"" + j.sceneObject().Path() +
                            "\" needs a RigidBody on the same object; add one (the joint does nothing until then)");
             js.warned = true;
             return;
@@ -591,7 +591,7 @@ struct PhysicsWorld::Impl {
         RigidBody* b = j.connectedBody();
         if (b == a) {
             if (!js.warned)
-                Log::Error(j.Type().Name() + " on \"" + j.gameObject().Path() +
+                Log::Error(j.Type().Name() + " on \"" + j.sceneObject().Path() +
                            "\" is connected to its own body; connect it to another body or to none");
             js.warned = true;
             return;
@@ -601,7 +601,7 @@ struct PhysicsWorld::Impl {
             const Transform& ta = a->transform();
             Vec3 axis = ta.TransformDirection(j.axis());
             if (!(glm::dot(axis, axis) > 1e-12f)) {
-                Log::Error(j.Type().Name() + " on \"" + j.gameObject().Path() + "\" has a zero axis; using the local x axis");
+                Log::Error(j.Type().Name() + " on \"" + j.sceneObject().Path() + "\" has a zero axis; using the local x axis");
                 axis = ta.TransformDirection({1, 0, 0});
             }
             btVector3 n = ToBt(glm::normalize(axis)), p, q;
@@ -680,7 +680,7 @@ struct PhysicsWorld::Impl {
             const Transform& t = b->transform();
             if (t.Version() != s.version) {
                 s.version = t.Version();
-                if (t.LossyScale() != s.scale) {
+                if (t.WorldScale() != s.scale) {
                     // Rescaled: every shape is rebuilt at the flush below, which also places the body.
                     for (Collider* c : s.solids) { S(*c).rebuildShape = true; MarkPending(*c); }
                     for (Collider* c : s.triggers) { S(*c).rebuildShape = true; MarkPending(*c); }
@@ -699,9 +699,9 @@ struct PhysicsWorld::Impl {
                 }
             }
             s.velocityBefore = s.rb->getLinearVelocity();
-            if (b->gameObject().layer() != s.layer) RefilterBody(*b);
+            if (b->sceneObject().layer() != s.layer) RefilterBody(*b);
             for (Collider* c : s.triggers)
-                if (c->gameObject().layer() != S(*c).layer) RefilterStandalone(*c);
+                if (c->sceneObject().layer() != S(*c).layer) RefilterStandalone(*c);
         };
         for (RigidBody* b : bodies) pushBody(b);
         for (RigidBody* b : nested) pushBody(b);
@@ -709,7 +709,7 @@ struct PhysicsWorld::Impl {
             Collider& c = *statics[i];
             ColliderState& s = S(c);
             if (c.transform().Version() != s.version) MoveStatic(c);
-            if (s.placed && !s.owner && c.gameObject().layer() != s.layer) RefilterStandalone(c);
+            if (s.placed && !s.owner && c.sceneObject().layer() != s.layer) RefilterStandalone(c);
         }
     }
 
@@ -764,7 +764,7 @@ struct PhysicsWorld::Impl {
         for (const btCollisionObject* o : objects) {
             const ObjectTag& tag = TagOf(o);
             auto consider = [&](Collider* c, const btTransform& pose) {
-                if (!(layerMask & (1u << c->gameObject().layer()))) return;
+                if (!(layerMask & (1u << c->sceneObject().layer()))) return;
                 if (triggers == QueryTriggers::Ignore && c->isTrigger()) return;
                 test(*c, ToPose(pose));
             };

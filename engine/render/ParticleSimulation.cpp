@@ -24,7 +24,7 @@ void ParticleSimulation::Animate(float dt, float realDt) {
     std::vector<Ref<ParticleSystem>> stopped;
     for (size_t i = 0; i < systems_.size(); ++i) {
         ParticleSystem* s = systems_[i].Get();
-        if (!s || !s->IsActiveAndEnabled()) continue;
+        if (!s || !s->IsEnabledInTree()) continue;
         if (s->Simulate(s->unscaledTime ? realDt : dt)) stopped.emplace_back(s);
     }
     std::erase_if(systems_, [](const Ref<ParticleSystem>& r) { return !r; });
@@ -35,7 +35,7 @@ void ParticleSimulation::Animate(float dt, float realDt) {
 std::vector<ParticleSystem*> ParticleSimulation::Systems() const {
     std::vector<ParticleSystem*> out;
     for (const auto& r : systems_)
-        if (ParticleSystem* s = r.Get(); s && s->IsActiveAndEnabled()) out.push_back(s);
+        if (ParticleSystem* s = r.Get(); s && s->IsEnabledInTree()) out.push_back(s);
     return out;
 }
 

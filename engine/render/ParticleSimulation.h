@@ -43,7 +43,7 @@ namespace engine {
 template <class F>
 void ParticleSimulation::ForEach(F&& f) const {
     for (const auto& r : systems_)
-        if (const ParticleSystem* s = r.Get(); s && s->IsActiveAndEnabled()) f(*s);
+        if (const ParticleSystem* s = r.Get(); s && s->IsEnabledInTree()) f(*s);
 }
 
 } // namespace engine

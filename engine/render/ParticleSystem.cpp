@@ -81,16 +81,16 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::Play() {
     if (maxParticles < 0) {
-        Log::Error("ParticleSystem on \"" + gameObject().Path() + "\": maxParticles is negative; use 0 or more (0 used)");
+        Log::Error("ParticleSystem on \"" + sceneObject().Path() + "\": maxParticles is negative; use 0 or more (0 used)");
         maxParticles = 0;
     }
     if (maxParticles > kMostParticles) {
-        Log::Error("ParticleSystem on \"" + gameObject().Path() + "\": maxParticles " + std::to_string(maxParticles) +
+        Log::Error("ParticleSystem on \"" + sceneObject().Path() + "\": maxParticles " + std::to_string(maxParticles) +
                    " is more than " + std::to_string(kMostParticles) + " (" + std::to_string(kMostParticles) + " used)");
         maxParticles = kMostParticles;
     }
     if (looping && !(duration > 0)) {
-        Log::Warning("ParticleSystem on \"" + gameObject().Path() +
+        Log::Warning("ParticleSystem on \"" + sceneObject().Path() +
                      "\": a looping effect needs a duration above 0; it plays once");
         looping = false;
     }
@@ -225,14 +225,14 @@ void ParticleSystem::EmitOne() {
 void ParticleSystem::RunStopAction() {
     switch (stopAction) {
         case ParticleStopAction::None: break;
-        case ParticleStopAction::Deactivate: gameObject().SetActive(false); break;
+        case ParticleStopAction::Deactivate: sceneObject().SetActive(false); break;
         case ParticleStopAction::Destroy:
-            if (World* w = world()) w->Destroy(&gameObject());
+            if (World* w = world()) w->Destroy(&sceneObject());
             break;
         case ParticleStopAction::Callback: {
             // Every component hears it, enabled or not, like the other events; a handler may add or remove some.
             std::vector<Ref<Component>> receivers;
-            for (const auto& c : gameObject().Components()) receivers.emplace_back(c.get());
+            for (const auto& c : sceneObject().Components()) receivers.emplace_back(c.get());
             for (auto& r : receivers)
                 if (r) r->OnParticlesStopped();
             break;

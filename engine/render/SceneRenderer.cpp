@@ -17,7 +17,7 @@
 namespace engine {
 namespace {
 
-bool Shown(const Component& c) { return c.IsActiveAndEnabled(); }
+bool Shown(const Component& c) { return c.IsEnabledInTree(); }
 
 FillMethod ToFill(ImageFillMethod m) {
     switch (m) {
@@ -73,7 +73,7 @@ void SceneRenderer::Render() {
 }
 
 Camera* SceneRenderer::MainCamera() {
-    return cameras_.FindFirst([](Camera& c) { return Shown(c) && c.gameObject().CompareTag("MainCamera"); });
+    return cameras_.FindFirst([](Camera& c) { return Shown(c) && c.sceneObject().HasTag("MainCamera"); });
 }
 
 Camera* SceneRenderer::AnyCamera() {
@@ -138,7 +138,7 @@ void SceneRenderer::BuildFrame(Vec2 viewport, RenderFrame& out) {
         // DecalDraw spins from a fixed tangent of the normal; find the spin that lines its x up with `right`.
         const Vec3 base = AnyPerpendicular(normal), side = glm::cross(normal, base);
         const float spin = glm::degrees(std::atan2(glm::dot(right, side), glm::dot(right, base)));
-        const Vec3 scale = t.LossyScale();
+        const Vec3 scale = t.WorldScale();
         out.decals.push_back({d.sprite.get(), t.Position(), normal, d.size * Vec2(std::abs(scale.x), std::abs(scale.y)), spin, d.color});
     });
 

@@ -71,7 +71,7 @@ SceneObject* ObjectPool::Spawn(const SceneObject* original, Vec3 position, Quat 
     SceneObject* o = world_.Instantiate(original, position, rotation, parent);
     if (!o) return nullptr;
     e.live.emplace_back(o);
-    if (!o->activeSelf()) o->SetActive(true);
+    if (!o->ownActive()) o->SetActive(true);
     return o;
 }
 

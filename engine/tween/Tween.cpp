@@ -22,7 +22,7 @@ TweenManager* CurrentManager() {
 
 SceneObject* ObjectOf(Object* owner) {
     if (auto* o = dynamic_cast<SceneObject*>(owner)) return o;
-    if (auto* c = dynamic_cast<Component*>(owner)) return &c->gameObject();
+    if (auto* c = dynamic_cast<Component*>(owner)) return &c->sceneObject();
     return nullptr;
 }
 

@@ -39,7 +39,7 @@ struct TweenOptions {
 struct TweenTarget {
     TweenTarget(SceneObject& o) : object(&o) {}
     TweenTarget(SceneObject* o) : object(o) {}
-    TweenTarget(Transform& t) : object(&t.gameObject()) {}
+    TweenTarget(Transform& t) : object(&t.sceneObject()) {}
     SceneObject* object;
 };
 

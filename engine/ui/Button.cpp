@@ -33,8 +33,8 @@ void Button::RemoveListener(int id) {
 void Button::RemoveAllListeners() { listeners_.clear(); }
 
 bool Button::IsInteractable() const {
-    if (!interactable || !enabled() || IsDestroyed() || !gameObject().activeInHierarchy()) return false;
-    return detail::GroupsAbove(gameObject()).interactable;
+    if (!interactable || !enabled() || IsDestroyed() || !sceneObject().activeInTree()) return false;
+    return detail::GroupsAbove(sceneObject()).interactable;
 }
 
 bool Button::IsPressed() const {
@@ -59,7 +59,7 @@ void Button::Click() {
         if (!self) return;
         if (call.target) call.Invoke();
         else {
-            const std::string path = gameObject().Path();
+            const std::string path = sceneObject().Path();
             Log::Warning("Button \"" + path + "\" has a click listener \"" + call.method +
                          "\" without a target; bind it to a component or remove it");
         }

@@ -14,11 +14,11 @@ void Canvas::Describe(TypeInfo<Canvas>& t) {
     t.Field("renderMode", &Canvas::renderMode).Field("sortOrder", &Canvas::sortOrder).Field("worldScale", &Canvas::worldScale);
 }
 
-bool Canvas::IsRootCanvas() const { return detail::RootCanvasOn(gameObject()) == this; }
+bool Canvas::IsRootCanvas() const { return detail::RootCanvasOn(sceneObject()) == this; }
 
 Vec2 Canvas::Size() const {
     if (IsWorldSpace()) {
-        auto* rect = gameObject().GetComponent<RectTransform>();
+        auto* rect = sceneObject().GetComponent<RectTransform>();
         return rect ? rect->sizeDelta : Vec2(100, 100);
     }
     if (World* w = world()) return detail::UiState::Of(*w).CanvasSize();
@@ -32,7 +32,7 @@ float Canvas::ScaleFactor() const {
 }
 
 Mat4 Canvas::CanvasToWorld() const {
-    const Mat4& placed = gameObject().transform().LocalToWorld();
+    const Mat4& placed = sceneObject().transform().LocalToWorld();
     if (IsWorldSpace()) return placed * glm::scale(Mat4(1), Vec3(worldScale));
     return placed * glm::translate(Mat4(1), Vec3(-Size() * 0.5f, 0));
 }

@@ -148,19 +148,19 @@ void CollectCanvasDraw(World& world, std::vector<CanvasDrawItem>& out) {
 void CollectWorldTexts(World& world, std::vector<WorldTextItem>& out) {
     out.clear();
     for (TextLabel* label : detail::UiState::Of(world).Labels()) {
-        if (!label->IsActiveAndEnabled() || label->text.empty() || label->IsOnCanvas()) continue;
+        if (!label->IsEnabledInTree() || label->text.empty() || label->IsOnCanvas()) continue;
         const Transform& t = label->transform();
         WorldTextItem item;
         item.text = label->text;
         item.position = t.Position();
-        item.size = label->size * std::abs(t.LossyScale().y);
+        item.size = label->size * std::abs(t.WorldScale().y);
         item.color = label->color;
         item.alignment = label->alignment;
         item.outline = label->outline;
         item.outlineColor = label->outlineColor;
         item.outlineWidth = label->outline ? label->outlineWidth * item.size : 0;
         item.rotation = t.Rotation();
-        item.source = &label->gameObject();
+        item.source = &label->sceneObject();
         out.push_back(std::move(item));
     }
 }

@@ -18,7 +18,7 @@ void RectTransform::Describe(TypeInfo<RectTransform>& t) {
 }
 
 void RectTransform::Sync() {
-    SceneObject& o = gameObject();
+    SceneObject& o = sceneObject();
     // A root canvas is placed by the canvas (screen) or by its Transform in the world.
     if (detail::RootCanvasOn(o)) return;
     detail::Frame parent = detail::ChildFrame(o.Parent());
@@ -26,7 +26,7 @@ void RectTransform::Sync() {
 }
 
 void RectTransform::SyncWithParent(Vec2 parentSize, Vec2 parentPivot) {
-    Transform& t = gameObject().transform();
+    Transform& t = sceneObject().transform();
     // Where the pivot sits in the parent's space when the anchored position is zero.
     Vec2 offset = (glm::mix(anchorMin, anchorMax, pivot) - parentPivot) * parentSize;
     Vec3 local = t.LocalPosition();
@@ -57,13 +57,13 @@ void RectTransform::SetAnchoredPosition(Vec2 position) {
 }
 
 Vec2 RectTransform::Size() const {
-    const SceneObject& o = gameObject();
+    const SceneObject& o = sceneObject();
     if (Canvas* canvas = detail::RootCanvasOn(o)) return canvas->Size();
     return SizeInParent(detail::ChildFrame(o.Parent()).size);
 }
 
 void RectTransform::SetSize(Vec2 size) {
-    detail::Frame parent = detail::ChildFrame(gameObject().Parent());
+    detail::Frame parent = detail::ChildFrame(sceneObject().Parent());
     sizeDelta = size - (anchorMax - anchorMin) * parent.size;
 }
 
@@ -72,14 +72,14 @@ UiRect RectTransform::LocalRect() const {
     return {-pivot * size, size};
 }
 
-Canvas* RectTransform::GetCanvas() const { return detail::RootCanvasAbove(gameObject()); }
+Canvas* RectTransform::GetCanvas() const { return detail::RootCanvasAbove(sceneObject()); }
 
 std::array<Vec2, 4> RectTransform::ScreenCorners() const {
     std::array<Vec2, 4> out{};
     Mat4 m;
     Canvas* canvas = nullptr;
     World* w = world();
-    if (!w || !detail::ElementToCanvas(gameObject(), m, &canvas)) return out;
+    if (!w || !detail::ElementToCanvas(sceneObject(), m, &canvas)) return out;
     auto& ui = detail::UiState::Of(*w);
     UiRect r = LocalRect();
     const Vec2 corners[4] = {r.Min(), {r.Max().x, r.Min().y}, r.Max(), {r.Min().x, r.Max().y}};
@@ -100,12 +100,12 @@ UiRect RectTransform::ScreenRect() const {
 
 Vec2 RectTransform::CanvasPosition() const {
     Mat4 m;
-    if (!detail::ElementToCanvas(gameObject(), m)) return Vec2(gameObject().transform().LocalPosition());
+    if (!detail::ElementToCanvas(sceneObject(), m)) return Vec2(sceneObject().transform().LocalPosition());
     return Vec2(m[3]);
 }
 
 void RectTransform::SetCanvasPosition(Vec2 canvasPoint) {
-    SceneObject& o = gameObject();
+    SceneObject& o = sceneObject();
     Mat4 parentMatrix;
     if (!o.Parent() || detail::RootCanvasOn(o) || !detail::ElementToCanvas(*o.Parent(), parentMatrix)) {
         SetAnchoredPosition(canvasPoint);
@@ -122,7 +122,7 @@ bool RectTransform::ScreenPointToLocal(Vec2 screenPoint, Vec2& local) const {
     Mat4 m;
     Canvas* canvas = nullptr;
     World* w = world();
-    if (!w || !detail::ElementToCanvas(gameObject(), m, &canvas) || canvas->IsWorldSpace()) return false;
+    if (!w || !detail::ElementToCanvas(sceneObject(), m, &canvas) || canvas->IsWorldSpace()) return false;
     float scale = detail::UiState::Of(*w).Scale();
     return scale > 0 && detail::CanvasToLocal(m, screenPoint / scale, local);
 }

@@ -21,7 +21,7 @@ void TextLabel::Describe(TypeInfo<TextLabel>& t) {
 }
 
 bool TextLabel::IsOnCanvas() const {
-    for (const SceneObject* o = &gameObject(); o; o = o->Parent())
+    for (const SceneObject* o = &sceneObject(); o; o = o->Parent())
         if (o->GetComponent<Canvas>()) return true;
     return false;
 }

@@ -33,7 +33,7 @@ void GestureExample::Show(const std::string& text) {
     if (!canvas) {
         if (!reportedMissingCanvas) {
             reportedMissingCanvas = true;
-            engine::Log::Warning("GestureExample on \"" + gameObject().name() +
+            engine::Log::Warning("GestureExample on \"" + sceneObject().name() +
                                  "\" found no CanvasHandler; add one to the scene to see the gesture messages");
         }
         return;

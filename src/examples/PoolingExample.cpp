@@ -11,7 +11,7 @@ void PoolingExample::Describe(engine::TypeInfo<PoolingExample>& t) {
 
 void PoolingExample::OnStart() {
     if (!obj && count > 0) {
-        engine::Log::Error("PoolingExample on \"" + gameObject().name() +
+        engine::Log::Error("PoolingExample on \"" + sceneObject().name() +
                            "\" has no template in obj; set one to see its copies spawned and recycled");
     } else {
         engine::ObjectPool& pool = engine::ObjectPool::Current();

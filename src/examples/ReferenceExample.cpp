@@ -12,7 +12,7 @@ void ReferenceExample::Describe(engine::TypeInfo<ReferenceExample>& t) {
 void ReferenceExample::OnStart() {
     ReferenceList* registry = ReferenceList::instance.Get();
     if (!registry) {
-        engine::Log::Error("ReferenceExample on \"" + gameObject().name() +
+        engine::Log::Error("ReferenceExample on \"" + sceneObject().name() +
                            "\" found no ReferenceList; add one to the scene to register with it");
         return;
     }

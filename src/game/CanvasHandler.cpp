@@ -52,7 +52,7 @@ void CanvasHandler::OnCreate() { instance = this; }
 void CanvasHandler::OnStart() { CheckDebug(); }
 
 void CanvasHandler::SettingsMenu() {
-    if (settingsPanel) settingsPanel->SetActive(!settingsPanel->activeSelf());
+    if (settingsPanel) settingsPanel->SetActive(!settingsPanel->ownActive());
     Essentials::Vibrate(HapticTypes::Selection);
 }
 
@@ -77,7 +77,7 @@ void CanvasHandler::CheckDebug() {
 
 void CanvasHandler::ToggleDebug() {
     if (!debugPanel) return;
-    const bool open = !debugPanel->activeSelf();
+    const bool open = !debugPanel->ownActive();
     debugPanel->SetActive(open);
     engine::Prefs().SetInt(kDebugPanelKey, open ? 1 : 0);
 }
@@ -107,7 +107,7 @@ void CanvasHandler::Continue() {
 
 void CanvasHandler::Restart() {
     Essentials::Vibrate(HapticTypes::Selection);
-    engine::SceneManager& scenes = engine::CurrentWorld().Scenes();
+    engine::SceneDirector& scenes = engine::CurrentWorld().Scenes();
     scenes.LoadScene(scenes.ActiveSceneName());
 }
 
@@ -136,7 +136,7 @@ MessageUI* PlaceUIMessage(const engine::Template& messageUI, engine::SceneObject
 void CanvasHandler::DisplayUIMessage(engine::Vec3 position, const std::string& message, engine::Vec3 moveTo,
                                      float size, float life, float moveTime, float scaleInTime, float scaleOutTime) {
     if (!messageUI || !UIMessagePoint) return;
-    MessageUI* m = PlaceUIMessage(*messageUI, UIMessagePoint->gameObject());
+    MessageUI* m = PlaceUIMessage(*messageUI, UIMessagePoint->sceneObject());
     if (!m) return;
     const engine::Vec2 area = UIMessagePoint->Size();
     m->SetMessage({area.x * position.x, area.y * position.y, 0}, message, {area.x * moveTo.x, area.y * moveTo.y, 0},
@@ -146,7 +146,7 @@ void CanvasHandler::DisplayUIMessage(engine::Vec3 position, const std::string& m
 void CanvasHandler::DisplayUIMessage(const std::string& message, float size, float life, float moveTime,
                                      float scaleInTime, float scaleOutTime) {
     if (!messageUI || !UIMessagePoint) return;
-    MessageUI* m = PlaceUIMessage(*messageUI, gameObject());
+    MessageUI* m = PlaceUIMessage(*messageUI, sceneObject());
     if (!m) return;
     const engine::Vec2 p = UIMessagePoint->AnchoredPosition();
     m->SetMessage({p.x, p.y, 0}, message, {p.x, p.y, 0}, size, life, moveTime, scaleInTime, scaleOutTime);
@@ -154,7 +154,7 @@ void CanvasHandler::DisplayUIMessage(const std::string& message, float size, flo
 
 void CanvasHandler::ClearUIMessages() {
     if (!UIMessagePoint) return;
-    for (const auto& child : UIMessagePoint->gameObject().Children()) engine::Destroy(child.get());
+    for (const auto& child : UIMessagePoint->sceneObject().Children()) engine::Destroy(child.get());
 }
 
 TOPPLE_REGISTER_COMPONENT(CanvasHandler)

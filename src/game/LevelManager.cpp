@@ -28,11 +28,11 @@ void LevelManager::Describe(engine::TypeInfo<LevelManager>& t) {
 void LevelManager::OnCreate() {
     if (Instance) {
         // The start-up scene's manager already runs this game; a copy in a loaded scene removes itself at once.
-        engine::CurrentWorld().DestroyNow(&gameObject());
+        engine::CurrentWorld().DestroyNow(&sceneObject());
         return;
     }
     Instance = this;
-    engine::CurrentWorld().DontDestroyOnLoad(&gameObject());
+    engine::CurrentWorld().KeepAcrossLoads(&sceneObject());
     levelCount = introLevelCount + loopingLevelCount + 1;
 }
 

@@ -13,7 +13,7 @@ void MessageUI::SetMessage(engine::Vec3 position, const std::string& message, en
     engine::RectTransform* rect = GetComponent<engine::RectTransform>();
     if (rect) rect->SetAnchoredPosition({position.x, position.y});
     if (messageText) messageText->SetText(message);
-    PopInAndOut(gameObject(), {.from = engine::Vec3(0), .to = engine::Vec3(size), .growTime = scaleInTime,
+    PopInAndOut(sceneObject(), {.from = engine::Vec3(0), .to = engine::Vec3(size), .growTime = scaleInTime,
                                .shrinkDelay = life - scaleInTime, .shrinkTime = scaleOutTime});
     if (!rect) return;
     engine::Ref<engine::RectTransform> r = rect;

@@ -12,9 +12,9 @@ void MessageWorld::Describe(engine::TypeInfo<MessageWorld>& t) { t.Field("messag
 void MessageWorld::SetMessage(const std::string& message, engine::Vec3 moveTo, float size, float life, float moveTime,
                               float scaleInTime, float scaleOutTime) {
     if (messageText) messageText->SetText(message);
-    PopInAndOut(gameObject(), {.from = engine::Vec3(0), .to = engine::Vec3(size), .growTime = scaleInTime,
+    PopInAndOut(sceneObject(), {.from = engine::Vec3(0), .to = engine::Vec3(size), .growTime = scaleInTime,
                                .shrinkDelay = life - scaleInTime, .shrinkTime = scaleOutTime});
-    engine::Tween::Move(gameObject(), transform().Position() + moveTo, moveTime, {.ease = engine::Ease::InSine});
+    engine::Tween::Move(sceneObject(), transform().Position() + moveTo, moveTime, {.ease = engine::Ease::InSine});
 }
 
 void MessageWorld::OnFrame() { FaceMainCamera(transform()); }

@@ -29,15 +29,15 @@ void AnimateAlwaysRotateAround::SetTarget() {
     const engine::Vec3 here = transform().Position();
     auto hits = engine::Physics::OverlapSphere(here, kSearchRadius, ~0u);
     auto squaredDistance = [&](engine::Collider* c) {
-        const engine::Vec3 d = c->gameObject().transform().Position() - here;
+        const engine::Vec3 d = c->sceneObject().transform().Position() - here;
         return d.x * d.x + d.y * d.y + d.z * d.z;
     };
     // Nearest first; equal distances keep the query's order.
     std::stable_sort(hits.begin(), hits.end(),
                      [&](engine::Collider* a, engine::Collider* b) { return squaredDistance(a) < squaredDistance(b); });
     for (engine::Collider* c : hits) {
-        if (c->gameObject().GetComponent<PlatformBehavior>()) {
-            target = &c->gameObject();
+        if (c->sceneObject().GetComponent<PlatformBehavior>()) {
+            target = &c->sceneObject();
             break;
         }
     }

@@ -33,8 +33,8 @@ void BossBehavior::Describe(engine::TypeInfo<BossBehavior>& t) {
 void BossBehavior::OnStart() {
     bodyRigidbodies.clear();
     bodyColliders.clear();
-    for (auto* body : gameObject().GetComponentsInChildren<engine::RigidBody>()) bodyRigidbodies.emplace_back(body);
-    for (auto* collider : gameObject().GetComponentsInChildren<engine::Collider>()) bodyColliders.emplace_back(collider);
+    for (auto* body : sceneObject().GetComponentsInTree<engine::RigidBody>()) bodyRigidbodies.emplace_back(body);
+    for (auto* collider : sceneObject().GetComponentsInTree<engine::Collider>()) bodyColliders.emplace_back(collider);
     for (auto& body : bodyRigidbodies) body->SetKinematic(true);
     for (auto& collider : bodyColliders) collider->SetEnabled(false);
     // The main parts may be among the body parts: they are set after them, so they end up right.
@@ -55,19 +55,19 @@ void BossBehavior::Hurt(int amount) {
 void BossBehavior::Flash() {
     canFlash = false;
     Invoke("FinishFlash", kFlashTime);
-    SetMeshMaterials(gameObject(), Essentials::GetMaterial(Materials::DEADGUY), MeshRenderers::SKINNED);
+    SetMeshMaterials(sceneObject(), Essentials::GetMaterial(Materials::DEADGUY), MeshRenderers::SKINNED);
 }
 
 void BossBehavior::FinishFlash() {
     Invoke("EnableFlash", kFlashTime);
-    SetMeshMaterials(gameObject(), Essentials::GetMaterial(Materials::REDGUY), MeshRenderers::SKINNED);
+    SetMeshMaterials(sceneObject(), Essentials::GetMaterial(Materials::REDGUY), MeshRenderers::SKINNED);
 }
 
 void BossBehavior::EnableFlash() { canFlash = true; }
 
 void BossBehavior::Die() {
     if (isDead) return;
-    if (canvas) canvas->gameObject().SetActive(false);
+    if (canvas) canvas->sceneObject().SetActive(false);
     if (controller) controller->RemoveBoss();
     isDead = true;
     if (animator) animator->SetEnabled(false);
@@ -82,18 +82,18 @@ void BossBehavior::Die() {
     const int deadLayer = engine::Layers::NameToLayer("GuyDead");
     if (deadLayer >= 0) {
         for (auto& body : bodyRigidbodies)
-            if (body) body->gameObject().SetLayer(deadLayer);
+            if (body) body->sceneObject().SetLayer(deadLayer);
         for (auto& collider : bodyColliders)
-            if (collider) collider->gameObject().SetLayer(deadLayer);
+            if (collider) collider->sceneObject().SetLayer(deadLayer);
     }
 }
 
 void BossBehavior::DieTest() { Die(); }
 
 void BossBehavior::OnTriggerEnter(engine::Collider& other) {
-    if (isDead || !other.gameObject().CompareTag("Water")) return;
+    if (isDead || !other.sceneObject().HasTag("Water")) return;
     Die();
-    SpawnWaterSplash(waterSplash, gameObject(), other.gameObject());
+    SpawnWaterSplash(waterSplash, sceneObject(), other.sceneObject());
 }
 
 TOPPLE_REGISTER_COMPONENT(BossBehavior)

@@ -11,8 +11,8 @@ void CollectOnGuyTouch::Describe(engine::TypeInfo<CollectOnGuyTouch>&) {}
 void CollectOnGuyTouch::OnTriggerEnter(engine::Collider& other) {
     // Trigger events reach disabled components too; a disabled collector collects nothing.
     if (!enabled()) return;
-    if (other.gameObject().layer() != engine::Layers::NameToLayer("Guy")) return;
-    if (auto* collectible = gameObject().GetComponent<CollectibleBehavior>()) collectible->Collect();
+    if (other.sceneObject().layer() != engine::Layers::NameToLayer("Guy")) return;
+    if (auto* collectible = sceneObject().GetComponent<CollectibleBehavior>()) collectible->Collect();
 }
 
 TOPPLE_REGISTER_COMPONENT(CollectOnGuyTouch)

@@ -26,8 +26,8 @@ void CollectibleBehavior::Collect() {
     if (deathParticle && deathParticle->Root()) engine::Instantiate(deathParticle->Root(), here, engine::kIdentity);
 
     const float s = 1.5f * transform().LocalScale().x;
-    engine::Ref<engine::SceneObject> self = &gameObject();
-    engine::Tween::Scale(gameObject(), engine::Vec3(s), kPopTime, {.ease = engine::Ease::OutSine}).OnComplete([self] {
+    engine::Ref<engine::SceneObject> self = &sceneObject();
+    engine::Tween::Scale(sceneObject(), engine::Vec3(s), kPopTime, {.ease = engine::Ease::OutSine}).OnComplete([self] {
         if (self) engine::Destroy(self.Get());
     });
 

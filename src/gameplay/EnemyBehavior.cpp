@@ -21,14 +21,14 @@ void EnemyBehavior::Die() {
     isDead = true;
     if (splatter) splatter->SplatEnemy();
     if (!deathFlash) {
-        engine::Destroy(&gameObject());
+        engine::Destroy(&sceneObject());
         return;
     }
-    engine::Ref<engine::SceneObject> self = &gameObject();
-    engine::Tween::Scale(gameObject(), 1.25f * transform().LocalScale(), 0.05f).OnComplete([self] {
+    engine::Ref<engine::SceneObject> self = &sceneObject();
+    engine::Tween::Scale(sceneObject(), 1.25f * transform().LocalScale(), 0.05f).OnComplete([self] {
         if (self) engine::Destroy(self.Get());
     });
-    SetMeshMaterials(gameObject(), Essentials::GetMaterial(Materials::DEADGUY));
+    SetMeshMaterials(sceneObject(), Essentials::GetMaterial(Materials::DEADGUY));
 }
 
 TOPPLE_REGISTER_COMPONENT(EnemyBehavior)

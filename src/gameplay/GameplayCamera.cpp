@@ -6,7 +6,7 @@ namespace game {
 
 engine::SceneObject* GameplayCamera::MainCameraObject() {
     engine::Camera* camera = engine::Camera::Main();
-    return camera ? &camera->gameObject() : nullptr;
+    return camera ? &camera->sceneObject() : nullptr;
 }
 
 engine::Vec3 GameplayCamera::WorldToScreenPoint(const engine::SceneObject& camera, engine::Vec3 world) {

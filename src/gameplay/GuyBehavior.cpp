@@ -62,7 +62,7 @@ void GuyBehavior::ApplyConstraints(engine::RigidBody& body, GuyConstraints set) 
     }
 }
 
-void GuyBehavior::SetLayer(const char* layerName) { gameObject().SetLayer(engine::Layers::NameToLayer(layerName)); }
+void GuyBehavior::SetLayer(const char* layerName) { sceneObject().SetLayer(engine::Layers::NameToLayer(layerName)); }
 
 void GuyBehavior::OnCreate() {
     readyLayer = engine::Layers::NameToLayer("GuyReady");
@@ -133,7 +133,7 @@ void GuyBehavior::WalkStep() {
     if (rigidbody) rigidbody->SetVelocity(walk * engine::Normalized(d));
     if (flow.targetPlatform) {
         const engine::Vec3 look = VectorUtil::OnlyXZ(PointOf(flow.targetPlatform->attractionPoint) - here);
-        if (!engine::IsApproxZero(look)) transform().SetRotation(engine::LookRotation(look, kUp));
+        if (!engine::IsApproxZero(look)) transform().SetRotation(engine::FacingRotation(look, kUp));
     }
 }
 
@@ -169,7 +169,7 @@ void GuyBehavior::Unfire() {
 void GuyBehavior::Born() {
     const engine::Vec3 scale = transform().LocalScale();
     transform().SetLocalScale(engine::Vec3(0));
-    engine::Tween::Scale(gameObject(), scale, 0.2f, {.ease = engine::Ease::OutBack});
+    engine::Tween::Scale(sceneObject(), scale, 0.2f, {.ease = engine::Ease::OutBack});
     if (LevelFlow::singleton) LevelFlow::AddGuy(LevelFlow::singleton->activeGuys, this);
     isBorn = true;
     hasReachedFirePoint = true;
@@ -190,22 +190,22 @@ void GuyBehavior::Die() {
     case CollisionReaction::SPLAT:
         if (splatter) splatter->Splat();
         if (deathFlash) {
-            engine::Ref<engine::SceneObject> self = &gameObject();
-            engine::Tween::Scale(gameObject(), 1.25f * transform().LocalScale(), 0.05f).OnComplete([self] {
+            engine::Ref<engine::SceneObject> self = &sceneObject();
+            engine::Tween::Scale(sceneObject(), 1.25f * transform().LocalScale(), 0.05f).OnComplete([self] {
                 if (self) engine::Destroy(self.Get());
             });
-            SetMeshMaterials(gameObject(), Essentials::GetMaterial(Materials::DEADGUY));
+            SetMeshMaterials(sceneObject(), Essentials::GetMaterial(Materials::DEADGUY));
         } else {
-            engine::Destroy(&gameObject());
+            engine::Destroy(&sceneObject());
         }
         break;
     case CollisionReaction::DESTROY:
-        engine::Destroy(&gameObject());
+        engine::Destroy(&sceneObject());
         break;
     case CollisionReaction::BOUNCE:
-        SetMeshMaterials(gameObject(), Essentials::GetMaterial(Materials::DEADGUY));
+        SetMeshMaterials(sceneObject(), Essentials::GetMaterial(Materials::DEADGUY));
         BounceBack();
-        engine::Destroy(&gameObject(), 8);
+        engine::Destroy(&sceneObject(), 8);
         break;
     }
 }
@@ -220,11 +220,11 @@ void GuyBehavior::BounceBack() {
 
 void GuyBehavior::OnTriggerEnter(engine::Collider& other) {
     if (!hasStarted) return;
-    if (gameObject().layer() == readyLayer) return;
-    engine::SceneObject& obj = other.gameObject();
-    if (obj.CompareTag("Water") && !isInWater) {
+    if (sceneObject().layer() == readyLayer) return;
+    engine::SceneObject& obj = other.sceneObject();
+    if (obj.HasTag("Water") && !isInWater) {
         isDead = true;
-        SpawnWaterSplash(waterSplash, gameObject(), obj);
+        SpawnWaterSplash(waterSplash, sceneObject(), obj);
         if (flipState) flipState->StopAnimation();
         isInWater = true;
         if (rigidbody) {
@@ -234,18 +234,18 @@ void GuyBehavior::OnTriggerEnter(engine::Collider& other) {
         // The guy keeps its layer and stays in whichever list holds it.
         return;
     }
-    if (obj.CompareTag("Multiplier") && !isDead) {
+    if (obj.HasTag("Multiplier") && !isDead) {
         if (auto* gate = obj.GetComponent<MultiplierBehavior>()) gate->Activate(*this);
     }
 }
 
 void GuyBehavior::CheckCollision(const engine::Contact& contact) {
     if (isDead) return;
-    if (gameObject().layer() == readyLayer || !hasStarted) return;
+    if (sceneObject().layer() == readyLayer || !hasStarted) return;
     if (!contact.otherObject) return;
     engine::SceneObject& other = *contact.otherObject;
 
-    if (other.CompareTag("Enemy")) {
+    if (other.HasTag("Enemy")) {
         if (auto* enemy = other.GetComponent<EnemyBehavior>()) {
             if (enemy->isDead) return;
             engine::Ref<EnemyBehavior> hit = enemy;
@@ -255,7 +255,7 @@ void GuyBehavior::CheckCollision(const engine::Contact& contact) {
             Die();
         }
         Essentials::Vibrate(HapticTypes::LightImpact);
-    } else if (other.CompareTag("Boss")) {
+    } else if (other.HasTag("Boss")) {
         auto* boss = other.GetComponent<BossBehavior>();
         if (!boss || boss->isDead) return;
         engine::Ref<BossBehavior> hit = boss;
@@ -264,10 +264,10 @@ void GuyBehavior::CheckCollision(const engine::Contact& contact) {
         const bool noneWaiting = !LevelFlow::singleton || LevelFlow::singleton->activeGuys.empty();
         if (hit) hit->Hurt(noneWaiting ? 4 : 1);
         Essentials::Vibrate(HapticTypes::LightImpact);
-    } else if (other.CompareTag("Wall")) {
+    } else if (other.HasTag("Wall")) {
         Die();
         Essentials::Vibrate(HapticTypes::LightImpact);
-    } else if (other.CompareTag("Obstacle")) {
+    } else if (other.HasTag("Obstacle")) {
         auto* piece = other.GetComponent<TowerPiece>();
         if (!piece || !piece->isActive) return;
         // The last piece's death can proceed the level, which calls this guy back before it dies.

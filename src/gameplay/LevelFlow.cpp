@@ -83,7 +83,7 @@ void LevelFlow::OnRemove() {
 
 void LevelFlow::Initalize() {
     if (platformIndex < 0 || platformIndex + 1 >= int(platforms.size())) {
-        engine::Log::Error("LevelFlow on \"" + gameObject().Path() +
+        engine::Log::Error("LevelFlow on \"" + sceneObject().Path() +
                            "\" needs at least two platforms after its platformIndex; add them to its platforms");
         return;
     }
@@ -135,7 +135,7 @@ void LevelFlow::SearchNextGuy() {
     // Growing spheres: the guy found is inside the smallest sphere that holds any waiting guy.
     for (int i = 0; i < kSearchSteps; ++i) {
         if (engine::Physics::OverlapSphere(centre, kSearchRadiusStep * float(i + 1), searchHits, mask) == 0) continue;
-        currentGuy = searchHits.front()->gameObject().GetComponent<GuyBehavior>();
+        currentGuy = searchHits.front()->sceneObject().GetComponent<GuyBehavior>();
         return;
     }
 }
@@ -167,10 +167,10 @@ int LevelFlow::ConvertEnemiesNearTarget() {
     int converted = 0;
     for (const auto& collider : found) {
         if (!collider) continue;
-        engine::SceneObject& obj = collider->gameObject();
+        engine::SceneObject& obj = collider->sceneObject();
         // The tag is read when each collider's turn comes: a second collider of an enemy converted
         // earlier in this loop finds "Guy" and has its object destroyed.
-        if (obj.CompareTag("Enemy")) {
+        if (obj.HasTag("Enemy")) {
             obj.SetLayer(guyReady);
             obj.SetTag("Guy");
             SetMeshMaterials(obj, Essentials::GetMaterial(Materials::BLUEGUY));
@@ -182,7 +182,7 @@ int LevelFlow::ConvertEnemiesNearTarget() {
                 if (guy->rigidbody) GuyBehavior::ApplyConstraints(*guy->rigidbody, GuyConstraints::READY);
             }
             ++converted;
-        } else if (!obj.CompareTag("Boss")) {
+        } else if (!obj.HasTag("Boss")) {
             engine::Destroy(&obj);
         }
     }
@@ -243,13 +243,13 @@ void LevelFlow::OnDrawDebug(engine::DebugDraw& draw) {
 
 int LevelFlow::LiveTowerPieceCount() const {
     int n = 0;
-    for (auto* piece : world()->FindObjectsOfType<TowerPiece>(true)) n += piece->isDead ? 0 : 1;
+    for (auto* piece : world()->FindComponents<TowerPiece>(true)) n += piece->isDead ? 0 : 1;
     return n;
 }
 
 int LevelFlow::LiveBossCount() const {
     int n = 0;
-    for (auto* boss : world()->FindObjectsOfType<BossBehavior>(true)) n += boss->isDead ? 0 : 1;
+    for (auto* boss : world()->FindComponents<BossBehavior>(true)) n += boss->isDead ? 0 : 1;
     return n;
 }
 

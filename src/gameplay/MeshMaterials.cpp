@@ -7,7 +7,7 @@ namespace game {
 void SetMeshMaterials(engine::SceneObject& root, const std::shared_ptr<engine::Material>& material,
                       MeshRenderers which) {
     if (!material) return;
-    for (auto* renderer : root.GetComponentsInChildren<engine::MeshRenderer>(/*includeInactive=*/true))
+    for (auto* renderer : root.GetComponentsInTree<engine::MeshRenderer>(/*includeInactive=*/true))
         if (which == MeshRenderers::ALL || renderer->skinned) renderer->material = material;
 }
 

@@ -1,7 +1,7 @@
 // Gives the mesh renderers of an object and all its descendants (hidden ones included, so a flipbook frame
 // or animation shown later matches) one material: the palette's dead, blue or red guy material. A null
 // material (no ready palette) leaves the renderers as they are.
-//   SetMeshMaterials(guy.gameObject(), Essentials::GetMaterial(Materials::DEADGUY));
+//   SetMeshMaterials(guy.sceneObject(), Essentials::GetMaterial(Materials::DEADGUY));
 //   SetMeshMaterials(boss, red, MeshRenderers::SKINNED);   // only the skinned ones
 #pragma once
 

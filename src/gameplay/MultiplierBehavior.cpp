@@ -50,7 +50,7 @@ void MultiplierBehavior::Activate(GuyBehavior& guy) {
     if (isActive) return;
     isActive = true;
     if (unvisibleActivation) {
-        if (multiplierText) multiplierText->gameObject().SetActive(false);
+        if (multiplierText) multiplierText->sceneObject().SetActive(false);
     } else if (activeImage) {
         activeImage->SetActive(true);
     }
@@ -58,7 +58,7 @@ void MultiplierBehavior::Activate(GuyBehavior& guy) {
     Essentials::Vibrate(HapticTypes::MediumImpact);
     PlayCue(SoundCue::Gate);
     const float punch = 1.5f * transform().LocalScale().x;
-    engine::Tween::Scale(gameObject(), engine::Vec3(punch), kPunchTime, {.ease = engine::Ease::Punch});
+    engine::Tween::Scale(sceneObject(), engine::Vec3(punch), kPunchTime, {.ease = engine::Ease::Punch});
 
     const int n = operation == Operation::MULTIPLY || operation == Operation::ADD ? amount : 0;
     for (int i = 0; i < n && guyTemplate && guyTemplate->Root(); ++i) {
@@ -78,8 +78,8 @@ void MultiplierBehavior::Activate(GuyBehavior& guy) {
 void MultiplierBehavior::Reset() {
     if (activeImage) activeImage->SetActive(false);
     if (inactiveImage) inactiveImage->SetActive(true);
-    if (multiplierText) multiplierText->gameObject().SetActive(true);
-    if (auto* trigger = gameObject().GetComponent<engine::Collider>()) trigger->SetEnabled(true);
+    if (multiplierText) multiplierText->sceneObject().SetActive(true);
+    if (auto* trigger = sceneObject().GetComponent<engine::Collider>()) trigger->SetEnabled(true);
 }
 
 TOPPLE_REGISTER_COMPONENT(MultiplierBehavior)

@@ -15,14 +15,14 @@ void SplatDecalBehavior::Describe(engine::TypeInfo<SplatDecalBehavior>& t) {
 void SplatDecalBehavior::OnStart() {
     const engine::Vec3 s = transform().LocalScale();
     transform().SetLocalScale(s / 3.0f);
-    engine::Tween::Scale(gameObject(), s, 0.1f, {.ease = engine::Ease::OutCirc});
+    engine::Tween::Scale(sceneObject(), s, 0.1f, {.ease = engine::Ease::OutCirc});
     if (hasLife) Invoke("Die", lifetime);
 }
 
 void SplatDecalBehavior::Die() {
     const engine::Vec3 s = transform().LocalScale();
-    engine::Ref<engine::SceneObject> stain = &gameObject();
-    engine::Tween::Scale(gameObject(), s / 3.0f, 0.1f, {.ease = engine::Ease::OutCirc}).OnComplete([stain, s] {
+    engine::Ref<engine::SceneObject> stain = &sceneObject();
+    engine::Tween::Scale(sceneObject(), s / 3.0f, 0.1f, {.ease = engine::Ease::OutCirc}).OnComplete([stain, s] {
         if (!stain) return;
         engine::ObjectPool::Current().Recycle(stain.Get());
         // Back to full size, so the copy handed out next time shows whole.

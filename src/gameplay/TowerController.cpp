@@ -24,13 +24,13 @@ void TowerController::Describe(engine::TypeInfo<TowerController>& t) {
 }
 
 void TowerController::OnStart() {
-    std::vector<TowerPiece*> found = gameObject().GetComponentsInChildren<TowerPiece>();
+    std::vector<TowerPiece*> found = sceneObject().GetComponentsInTree<TowerPiece>();
     // Stable: pieces at the same height keep their hierarchy order.
     std::stable_sort(found.begin(), found.end(), [](TowerPiece* a, TowerPiece* b) {
         return a->transform().Position().y < b->transform().Position().y;
     });
     pieces.assign(found.begin(), found.end());
-    for (BossBehavior* boss : gameObject().GetComponentsInChildren<BossBehavior>()) bossList.emplace_back(boss);
+    for (BossBehavior* boss : sceneObject().GetComponentsInTree<BossBehavior>()) bossList.emplace_back(boss);
 
     for (auto& piece : pieces) piece->controller = this;
     for (auto& boss : bossList) boss->controller = this;
@@ -41,7 +41,7 @@ void TowerController::OnStart() {
             groundY = pieces[0]->transform().Position().y;
             // Removed now rather than at the end of the frame, so no piece takes a physics step first.
             for (auto& piece : pieces)
-                if (auto* body = piece->gameObject().GetComponent<engine::RigidBody>())
+                if (auto* body = piece->sceneObject().GetComponent<engine::RigidBody>())
                     world()->DestroyNow(body);
             if (pieces.size() >= 2) yDif = pieces[1]->transform().Position().y - groundY;
         }
@@ -53,7 +53,7 @@ void TowerController::RegisterWithPlatform() {
     auto hits = engine::Physics::OverlapSphere(transform().Position(), kPlatformSearchRadius,
                                                engine::Layers::GetMask({"Ground"}));
     for (engine::Collider* c : hits) {
-        if (auto* platform = c->gameObject().GetComponent<PlatformBehavior>()) {
+        if (auto* platform = c->sceneObject().GetComponent<PlatformBehavior>()) {
             platform->tower = this;
             return;
         }
@@ -87,7 +87,7 @@ void TowerController::UpdateTowerManual() {
         engine::Ref<TowerController> self = this;
         for (size_t i = 0; i < pieces.size(); ++i) {
             if (!pieces[i]) continue;
-            engine::Tween slide = engine::Tween::MoveY(pieces[i]->gameObject(), groundY + yDif * float(i), kSlideTime);
+            engine::Tween slide = engine::Tween::MoveY(pieces[i]->sceneObject(), groundY + yDif * float(i), kSlideTime);
             const int id = slide.Id();
             activeTweens.push_back(id);
             slide.OnComplete([self, id] {

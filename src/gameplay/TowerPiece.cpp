@@ -26,8 +26,8 @@ void TowerPiece::Die() {
     if (rigidbody) engine::Destroy(rigidbody.Get());
     isActive = false;
     if (controller) controller->UpdateTower();
-    engine::Ref<engine::SceneObject> self = &gameObject();
-    engine::Tween::Scale(gameObject(), 1.25f * transform().LocalScale(), kPopTime).OnComplete([self] {
+    engine::Ref<engine::SceneObject> self = &sceneObject();
+    engine::Tween::Scale(sceneObject(), 1.25f * transform().LocalScale(), kPopTime).OnComplete([self] {
         if (self) engine::Destroy(self.Get());
     });
 }

@@ -19,9 +19,9 @@ void SpawnWaterSplash(const std::shared_ptr<engine::Template>& splash, const eng
 }
 
 void WaterInteraction::OnTriggerEnter(engine::Collider& other) {
-    if (isInWater || !other.gameObject().CompareTag("Water")) return;
+    if (isInWater || !other.sceneObject().HasTag("Water")) return;
     isInWater = true;
-    SpawnWaterSplash(waterSplash, gameObject(), other.gameObject());
+    SpawnWaterSplash(waterSplash, sceneObject(), other.sceneObject());
 }
 
 TOPPLE_REGISTER_COMPONENT(WaterInteraction)

@@ -7,11 +7,11 @@ namespace game {
 
 void ScreenConfettiBehavior::OnStart() {
     if (!GameManager::instance) {
-        engine::Log::Error("ScreenConfettiBehavior on \"" + gameObject().name() +
+        engine::Log::Error("ScreenConfettiBehavior on \"" + sceneObject().name() +
                            "\": the scene has no GameManager to hand the confetti point to");
         return;
     }
-    GameManager::instance->cameraConfettiPoint = &gameObject();
+    GameManager::instance->cameraConfettiPoint = &sceneObject();
 }
 
 TOPPLE_REGISTER_COMPONENT(ScreenConfettiBehavior)

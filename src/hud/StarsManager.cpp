@@ -9,7 +9,7 @@ namespace game {
 
 void StarsManager::FillStars(int count) {
     if (count > int(starImages.size()))
-        engine::Log::Error("StarsManager on \"" + gameObject().name() + "\": asked to fill " + std::to_string(count) +
+        engine::Log::Error("StarsManager on \"" + sceneObject().name() + "\": asked to fill " + std::to_string(count) +
                            " stars of " + std::to_string(starImages.size()));
     count = std::min(count, int(starImages.size()));
     for (int i = 0; i < count; ++i) {
@@ -17,7 +17,7 @@ void StarsManager::FillStars(int count) {
         if (!star) continue;
         engine::Ref<engine::Image> starRef = star;
         const std::string picture = filledStar;
-        engine::Tween::Scale(star->gameObject(), star->transform().LocalScale() * kPopScale, kPopSeconds,
+        engine::Tween::Scale(star->sceneObject(), star->transform().LocalScale() * kPopScale, kPopSeconds,
                              {.delay = kPopSeconds * float(i), .loop = engine::LoopType::PingPong, .loops = 1,
                               .onComplete = [starRef, picture] {
                                   if (starRef) starRef->SetSprite(picture);

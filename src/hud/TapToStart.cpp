@@ -11,7 +11,7 @@ void TapToStart::OnFrame() {
     if (!engine::CurrentInput().PrimaryPointerDown()) return;
     if (engine::Time::TimeSinceSceneLoad() <= kSceneStartGuard) return;
     if (engine::Ui::IsPointerOverControl()) return;
-    if (SettingsMenu && SettingsMenu->activeInHierarchy()) return;
+    if (SettingsMenu && SettingsMenu->activeInTree()) return;
     if (GameManager::instance) GameManager::instance->LevelInGame();
 }
 

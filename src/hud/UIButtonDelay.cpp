@@ -11,7 +11,7 @@ void UIButtonDelay::Activate() {
     if (auto* button = GetComponent<engine::Button>())
         button->SetEnabled(true);
     else
-        engine::Log::Error("UIButtonDelay on \"" + gameObject().name() + "\": the element has no Button to enable");
+        engine::Log::Error("UIButtonDelay on \"" + sceneObject().name() + "\": the element has no Button to enable");
 }
 
 void UIButtonDelay::Describe(engine::TypeInfo<UIButtonDelay>& t) {

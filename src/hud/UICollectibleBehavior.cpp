@@ -4,7 +4,7 @@
 
 namespace game {
 
-void UICollectibleBehavior::OnStart() { engine::Destroy(&gameObject(), deathTime); }
+void UICollectibleBehavior::OnStart() { engine::Destroy(&sceneObject(), deathTime); }
 
 void UICollectibleBehavior::Describe(engine::TypeInfo<UICollectibleBehavior>& t) {
     t.Field("deathTime", &UICollectibleBehavior::deathTime);

@@ -17,7 +17,7 @@ void UICollectiblesHandler::UpdateCurrency(int amountTotal, int amountCurrent) {
 
 void UICollectiblesHandler::CreateUICollectible(engine::Vec3 startPoint) {
     if (!UICollectible || !UICollectible->Root() || !UICollectibleContainer || !collectibleDestinationPoint) {
-        engine::Log::Error("UICollectiblesHandler on \"" + gameObject().name() +
+        engine::Log::Error("UICollectiblesHandler on \"" + sceneObject().name() +
                            "\": set UICollectible, UICollectibleContainer and collectibleDestinationPoint to fly icons");
         return;
     }

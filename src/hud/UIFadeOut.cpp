@@ -7,7 +7,7 @@ namespace game {
 
 void UIFadeOut::OnEnable() {
     if (!canvasGroup) {
-        engine::Log::Error("UIFadeOut on \"" + gameObject().name() + "\": canvasGroup is not set");
+        engine::Log::Error("UIFadeOut on \"" + sceneObject().name() + "\": canvasGroup is not set");
         return;
     }
     engine::Tween::Cancel(tweenId);  // a fade cut short by an earlier disable
@@ -20,7 +20,7 @@ void UIFadeOut::OnEnable() {
                   .Id();
 }
 
-void UIFadeOut::Completed() { gameObject().SetActive(false); }
+void UIFadeOut::Completed() { sceneObject().SetActive(false); }
 
 void UIFadeOut::Describe(engine::TypeInfo<UIFadeOut>& t) {
     t.Field("canvasGroup", &UIFadeOut::canvasGroup)

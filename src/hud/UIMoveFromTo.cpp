@@ -11,7 +11,7 @@ void UIMoveFromTo::OnEnable() { Move(); }
 void UIMoveFromTo::Move() {
     auto* rect = GetComponent<engine::RectTransform>();
     if (!rect) {
-        engine::Log::Error("UIMoveFromTo on \"" + gameObject().name() + "\": the element has no RectTransform");
+        engine::Log::Error("UIMoveFromTo on \"" + sceneObject().name() + "\": the element has no RectTransform");
         return;
     }
     if (toOriginalPoint) to = engine::Vec3(rect->AnchoredPosition(), 0);
@@ -26,7 +26,7 @@ void UIMoveFromTo::MoveTransform() {
     transform().SetPosition(start);
     // The start is fixed here rather than read when the move begins: the icon is re-parented right after
     // this call, and the enable slide may touch it before a delayed move begins.
-    engine::Tween::Move(gameObject(), to, time, {.ease = easeType, .delay = delay}).SetFrom(start);
+    engine::Tween::Move(sceneObject(), to, time, {.ease = easeType, .delay = delay}).SetFrom(start);
 }
 
 void UIMoveFromTo::Describe(engine::TypeInfo<UIMoveFromTo>& t) {

@@ -17,7 +17,7 @@ void UIPlayerPrefButton::OnStart() {
             if (self) self->Click();
         });
     } else {
-        engine::Log::Error("UIPlayerPrefButton on \"" + gameObject().name() + "\": the element has no Button to click");
+        engine::Log::Error("UIPlayerPrefButton on \"" + sceneObject().name() + "\": the element has no Button to click");
     }
 }
 

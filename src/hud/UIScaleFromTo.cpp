@@ -7,7 +7,7 @@ namespace game {
 void UIScaleFromTo::OnEnable() {
     if (toOriginalSize) to = transform().LocalScale();
     transform().SetLocalScale(from);
-    engine::Tween::Scale(gameObject(), to, time, {.ease = easeType, .delay = delay});
+    engine::Tween::Scale(sceneObject(), to, time, {.ease = easeType, .delay = delay});
 }
 
 void UIScaleFromTo::Describe(engine::TypeInfo<UIScaleFromTo>& t) {

@@ -27,10 +27,10 @@ void UIStageProgressBar::InitiateBar() {
     const float half = horizontalSpace * (float((barCount - 1) / 2) + (barCount % 2 == 0 ? 0.5f : 0.0f));
     for (int i = 0; i < barCount; ++i) {
         if (!barObject || !barObject->Root()) {
-            engine::Log::Error("UIStageProgressBar on \"" + gameObject().name() + "\": barObject has no template");
+            engine::Log::Error("UIStageProgressBar on \"" + sceneObject().name() + "\": barObject has no template");
             break;
         }
-        engine::SceneObject* piece = world()->Instantiate(barObject->Root(), &gameObject());
+        engine::SceneObject* piece = world()->Instantiate(barObject->Root(), &sceneObject());
         if (!piece) break;
         if (auto* rect = piece->GetComponent<engine::RectTransform>())
             rect->SetAnchoredPosition({horizontalSpace * float(i) - half, 0});

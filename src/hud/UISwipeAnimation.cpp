@@ -5,7 +5,7 @@
 namespace game {
 
 void UISwipeAnimation::OnStart() {
-    engine::Tween::MoveLocalX(gameObject(), transform().LocalPosition().x + xAmount, time,
+    engine::Tween::MoveLocalX(sceneObject(), transform().LocalPosition().x + xAmount, time,
                               {.ease = engine::Ease::Linear, .loop = engine::LoopType::PingPong,
                                .loops = engine::kForever});
 }

@@ -21,7 +21,7 @@ void UISwipeToStart::OnFrame() {
     const engine::Input& input = engine::CurrentInput();
     if (engine::Ui::IsPointerOverControl() || engine::Ui::IsPointerOverControl(input.MousePosition())) return;
     if (CanvasHandler::instance && CanvasHandler::instance->settingsPanel &&
-        CanvasHandler::instance->settingsPanel->activeInHierarchy())
+        CanvasHandler::instance->settingsPanel->activeInTree())
         return;
     float amount = 0;
     if (input.TouchCount() > 0 && screenWidth > 0)

@@ -7,7 +7,7 @@ namespace game {
 void WavingText::OnStart() {
     const engine::Vec3 scale = transform().LocalScale();
     transform().SetLocalScale(scale * beginScale);
-    engine::Tween::Scale(gameObject(), scale * endScale, period,
+    engine::Tween::Scale(sceneObject(), scale * endScale, period,
                          {.ease = tweenType, .loop = engine::LoopType::PingPong, .loops = engine::kForever});
 }
 

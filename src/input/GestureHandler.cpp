@@ -38,7 +38,7 @@ bool GestureHandler::ReadTouchPoint(engine::Vec2& point) {
     }
     if (!reportedMissingInput) {
         reportedMissingInput = true;
-        engine::Log::Error("GestureHandler on \"" + gameObject().name() +
+        engine::Log::Error("GestureHandler on \"" + sceneObject().name() +
                            "\" found no InputHandler; add one to the scene, gestures are not recognised without it");
     }
     return false;

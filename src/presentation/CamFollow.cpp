@@ -25,7 +25,7 @@ void CamFollow::OnFrame() {
     engine::Vec3 followed = target->transform().Position();
     if (lockX) followed.x = initialPosition.x - offset.x;
     const engine::Vec3 desired = followed + offset;
-    transform().SetPosition(engine::SmoothDamp(transform().Position(), desired, vel, smoothTime,
+    transform().SetPosition(engine::SmoothToward(transform().Position(), desired, vel, smoothTime,
                                                engine::kNoSpeedLimit, engine::Time::DeltaTime()));
     if (lookAtTarget) transform().LookAt(followed + lookOffset, {0, 1, 0});
 }

@@ -9,7 +9,7 @@ void CameraDepthSwitch::OnStart() {
     if (auto* cam = GetComponent<engine::Camera>())
         cam->depthTextureMode = engine::DepthTextureMode::Depth;
     else
-        engine::Log::Error("CameraDepthSwitch on \"" + gameObject().name() + "\": the object has no Camera");
+        engine::Log::Error("CameraDepthSwitch on \"" + sceneObject().name() + "\": the object has no Camera");
 }
 
 TOPPLE_REGISTER_COMPONENT(CameraDepthSwitch)

@@ -22,7 +22,7 @@ engine::SceneObject* ParticleManager::MakeCopy(int effectId) {
                            "entry of particleEffectTemplates");
         return nullptr;
     }
-    engine::SceneObject* copy = world()->Instantiate(effect->Root(), &gameObject());
+    engine::SceneObject* copy = world()->Instantiate(effect->Root(), &sceneObject());
     if (copy) copy->SetActive(false);
     return copy;
 }

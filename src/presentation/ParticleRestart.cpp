@@ -5,7 +5,7 @@
 namespace game {
 
 void RestartParticles(engine::SceneObject& object) {
-    for (engine::ParticleSystem* effect : object.GetComponentsInChildren<engine::ParticleSystem>(true))
+    for (engine::ParticleSystem* effect : object.GetComponentsInTree<engine::ParticleSystem>(true))
         effect->SetTime(0);
 }
 

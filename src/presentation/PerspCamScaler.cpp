@@ -17,7 +17,7 @@ float PerspCamScaler::ScaledFieldOfView(float size0, float width, float height, 
 void PerspCamScaler::OnStart() {
     cam = GetComponent<engine::Camera>();
     if (!cam) {
-        engine::Log::Error("PerspCamScaler on \"" + gameObject().name() + "\": the object has no Camera to fit");
+        engine::Log::Error("PerspCamScaler on \"" + sceneObject().name() + "\": the object has no Camera to fit");
         return;
     }
     size0 = cam->fieldOfView;
@@ -28,7 +28,7 @@ void PerspCamScaler::OnStart() {
     std::snprintf(line, sizeof line, "%g", double(width));
     engine::Log::Info(line);
     if (!(width > 0) || !(baseSize.x > 0) || !(baseSize.y > 0) || minRatio > maxRatio) {
-        engine::Log::Error("PerspCamScaler on \"" + gameObject().name() +
+        engine::Log::Error("PerspCamScaler on \"" + sceneObject().name() +
                            "\": needs a screen, a baseSize with positive sides and minRatio <= maxRatio; the field of view is kept");
         return;
     }

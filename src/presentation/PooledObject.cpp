@@ -12,7 +12,7 @@ void PooledObject::OnStart() {
 
 void PooledObject::OnParticlesStopped() { Die(); }
 
-void PooledObject::Die() { engine::ObjectPool::Current().Recycle(&gameObject()); }
+void PooledObject::Die() { engine::ObjectPool::Current().Recycle(&sceneObject()); }
 
 void PooledObject::Describe(engine::TypeInfo<PooledObject>& t) {
     t.Field("isParticle", &PooledObject::isParticle).Method("Die", &PooledObject::Die);

@@ -11,7 +11,7 @@ void SimpleZoningManager::OnStart() {
     const std::optional<int> level = CurrentLevelNumber();
     if (!isZoning || !level) return;
     if (levelsPerMaterial < 1 || materials.empty()) {
-        engine::Log::Error("SimpleZoningManager on \"" + gameObject().name() +
+        engine::Log::Error("SimpleZoningManager on \"" + sceneObject().name() +
                            "\": needs levelsPerMaterial of at least 1 and at least one material; the ground is kept");
         return;
     }

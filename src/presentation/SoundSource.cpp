@@ -9,7 +9,7 @@ void SoundSource::PlayOneShot(const std::shared_ptr<SoundClip>& clip, float volu
     engine::AudioDevice* device = CurrentAudioDevice();
     if (!device) return;
     if (!clip) {
-        engine::Log::Warning("SoundSource on \"" + gameObject().name() + "\": asked to play an empty clip slot");
+        engine::Log::Warning("SoundSource on \"" + sceneObject().name() + "\": asked to play an empty clip slot");
         return;
     }
     device->Play(clip->clip, volume * volumeScale);

@@ -29,7 +29,7 @@ int ZoningManager::PaletteIndex(int level, int perPalette, int paletteCount) {
 
 namespace {
 void ReportMissing(const ZoningManager& manager, const char* list, int index) {
-    engine::Log::Error(std::string("ZoningManager on \"") + manager.gameObject().name() + "\": the active palette has no " +
+    engine::Log::Error(std::string("ZoningManager on \"") + manager.sceneObject().name() + "\": the active palette has no " +
                        list + " entry " + std::to_string(index) + "; add it to every palette of the manager");
 }
 } // namespace

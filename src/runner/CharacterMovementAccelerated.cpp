@@ -78,13 +78,13 @@ void CharacterMovementAccelerated::Steer(float dt) {
     if (xAmount < currentMinX) xAmount = currentMinX;
     else if (xAmount > currentMaxX) xAmount = currentMaxX;
 
-    t.SetPosition(engine::SmoothDamp(p0, {xAmount, p0.y, p0.z}, dampVelocity, kSmoothTime, engine::kNoSpeedLimit, dt));
+    t.SetPosition(engine::SmoothToward(p0, {xAmount, p0.y, p0.z}, dampVelocity, kSmoothTime, engine::kNoSpeedLimit, dt));
 
     if (lookAtTarget) {
         // Face the steering target one unit ahead of where the frame began.
         const engine::Vec3 p1 = t.Position();
         const engine::Vec3 heading{xAmount - p1.x, p0.y - p1.y, p0.z + 1 - p1.z};
-        t.SetRotation(engine::Slerp(t.Rotation(), engine::LookRotation(heading), kTurnFraction));
+        t.SetRotation(engine::Slerp(t.Rotation(), engine::FacingRotation(heading), kTurnFraction));
     }
 
     // The run goes along world z whatever the character faces.

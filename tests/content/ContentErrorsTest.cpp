@@ -72,7 +72,7 @@ std::vector<Case> Cases() {
         {"unknown type in reference", {{level, Fields(R"("target": "@T:Tagret")")}}, Kind::UnknownType, {"Everything.target: ", "Tagret"}},
         {"type on an object reference", {{level, Fields(R"("object": "@T:Target")")}}, Kind::WrongKind, {"Everything.object: ", "drop \":Target\""}},
         {"unknown template", {{level, Level(R"({"template": "Gyu"})")}}, Kind::UnknownTemplate, {"Level.json: Gyu: template: ", "no template \"Gyu\""}},
-        {"unknown template reference", {{level, Fields(R"("prefab": "template:Gyu")")}}, Kind::UnknownTemplate, {"Everything.prefab: ", "template:Gyu"}},
+        {"unknown template reference", {{level, Fields(R"("spawnTemplate": "template:Gyu")")}}, Kind::UnknownTemplate, {"Everything.spawnTemplate: ", "template:Gyu"}},
         {"unknown override path", {{level, Level(R"({"template": "Guy", "overrides": {"Bdy": {"active": false}}})")}},
          Kind::UnknownReference, {"Level.json: Guy: overrides.Bdy: ", "no object \"Bdy\""}},
         {"unknown layer", {{level, Level(R"({"name": "A", "layer": "Guys"})")}}, Kind::UnknownLayer, {"Level.json: A: layer: ", "\"Guys\""}},

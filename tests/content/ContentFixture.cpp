@@ -21,7 +21,7 @@ void Everything::Describe(engine::TypeInfo<Everything>& t) {
      .Field("fade", &Everything::fade)
      .Field("object", &Everything::object)
      .Field("target", &Everything::target)
-     .Field("prefab", &Everything::prefab)
+     .Field("spawnTemplate", &Everything::spawnTemplate)
      .Field("material", &Everything::material)
      .Field("mesh", &Everything::mesh)
      .Field("onDone", &Everything::onDone)

@@ -53,7 +53,7 @@ public:
     engine::Gradient fade;
     engine::Ref<engine::SceneObject> object;
     engine::Ref<Target> target;
-    engine::Ref<engine::SceneObject> prefab;
+    engine::Ref<engine::SceneObject> spawnTemplate;
     std::shared_ptr<engine::Material> material;
     std::shared_ptr<engine::Mesh> mesh;
     engine::BoundCall onDone;

@@ -43,7 +43,7 @@ void WriteSampleContent(const ContentDir& dir) {
         "Mesh": {"Pillar": {"shape": "Cylinder", "radius": 0.25, "height": 3, "segments": 8}}})");
     dir.Write("templates/Guy.json", R"({
         "tag": "Guy", "layer": "Guy",
-        "components": [{"type": "Everything", "object": "@Guy/Body", "target": "@Guy/Body", "prefab": "template:Splash",
+        "components": [{"type": "Everything", "object": "@Guy/Body", "target": "@Guy/Body", "spawnTemplate": "template:Splash",
                         "speed": 5, "mesh": "guyStanding"}],
         "children": [{"name": "Body", "components": [{"type": "Target", "hits": 1}]}]})");
     dir.Write("templates/Platform.json", R"({
@@ -65,7 +65,7 @@ void WriteSampleContent(const ContentDir& dir) {
            "flag": true, "count": -3, "small": 200, "speed": 1.5, "precise": 0.125, "label": "hi", "mode": "FAST",
            "v2": [1, 2], "v3": [1, 2, 3], "v4": [1, 2, 3, 4], "tint": "#FF800040", "turn": [0, 90, 0],
            "fade": [[0, "#FF0000"], [1, [0, 0, 1, 0]]],
-           "object": "@Platform 1/Leader", "target": "@Canvas:Target", "prefab": "template:Guy",
+           "object": "@Platform 1/Leader", "target": "@Canvas:Target", "spawnTemplate": "template:Guy",
            "material": "Blue", "mesh": "Pillar",
            "onDone": {"target": "@Canvas:Target", "method": "Hit", "arg": 2},
            "objects": ["@Canvas", null, "@Platform 1/Guy B/Body"],
@@ -120,8 +120,8 @@ TEST_F(SceneLoadTest, SceneWithTemplatesOverridesAndReferencesBuildsTheObjectsAn
     ExpectVec(leader->transform().LocalPosition(), {1, 0, 0});
     EXPECT_EQ(leader->FindChild("Body")->GetComponent<Target>()->hits, 7);
     EXPECT_EQ(guyB->FindChild("Body")->GetComponent<Target>()->hits, 4);
-    EXPECT_FALSE(guyB->FindChild("Body")->activeSelf());
-    EXPECT_TRUE(leader->FindChild("Body")->activeInHierarchy());
+    EXPECT_FALSE(guyB->FindChild("Body")->ownActive());
+    EXPECT_TRUE(leader->FindChild("Body")->activeInTree());
     EXPECT_EQ(guyB->GetComponents<Everything>().size(), 1u);  // overridden, not added
     EXPECT_FLOAT_EQ(guyB->GetComponent<Everything>()->speed, 9);
     EXPECT_FLOAT_EQ(leader->GetComponent<Everything>()->speed, 5);
@@ -134,14 +134,14 @@ TEST_F(SceneLoadTest, SceneWithTemplatesOverridesAndReferencesBuildsTheObjectsAn
     auto* leaderFields = leader->GetComponent<Everything>();
     EXPECT_EQ(leaderFields->object.Get(), leader->FindChild("Body"));
     EXPECT_EQ(leaderFields->target.Get(), leader->FindChild("Body")->GetComponent<Target>());
-    EXPECT_EQ(leaderFields->prefab.Get(), TemplateRoot("Splash"));
-    EXPECT_EQ(guyB->GetComponent<Everything>()->prefab.Get(), TemplateRoot("Splash"));
+    EXPECT_EQ(leaderFields->spawnTemplate.Get(), TemplateRoot("Splash"));
+    EXPECT_EQ(guyB->GetComponent<Everything>()->spawnTemplate.Get(), TemplateRoot("Splash"));
     EXPECT_EQ(leaderFields->mesh, Asset<engine::Mesh>("guyStanding"));
 
     // Every field kind.
     SceneObject* kitchen = RootNamed(world, "Kitchen");
     ASSERT_NE(kitchen, nullptr);
-    EXPECT_FALSE(kitchen->activeSelf());
+    EXPECT_FALSE(kitchen->ownActive());
     ExpectVec(kitchen->transform().LocalScale(), {1, 2, 3});
     auto* k = kitchen->GetComponent<Everything>();
     EXPECT_FALSE(k->enabled());
@@ -160,7 +160,7 @@ TEST_F(SceneLoadTest, SceneWithTemplatesOverridesAndReferencesBuildsTheObjectsAn
     EXPECT_EQ(k->fade, (engine::Gradient{{{0, engine::Color(1, 0, 0, 1)}, {1, engine::Color(0, 0, 1, 0)}}}));
     EXPECT_EQ(k->object.Get(), leader);
     EXPECT_EQ(k->target.Get(), canvasTarget);
-    EXPECT_EQ(k->prefab.Get(), TemplateRoot("Guy"));
+    EXPECT_EQ(k->spawnTemplate.Get(), TemplateRoot("Guy"));
     EXPECT_EQ(k->material, Asset<engine::Material>("Blue"));
     EXPECT_EQ(k->mesh, Asset<engine::Mesh>("Pillar"));
     ASSERT_EQ(k->objects.size(), 3u);
@@ -218,14 +218,14 @@ TEST_F(SceneLoadTest, RunTimeCopiesOfATemplateRemapReferencesIntoEachCopy) {
         EXPECT_EQ(guy->object.Get(), copy->FindChild("Guy A/Body"));
         EXPECT_EQ(guy->target.Get(), copy->FindChild("Guy A/Body")->GetComponent<Target>());
         // Outside the copied tree: kept.
-        EXPECT_EQ(guy->prefab.Get(), TemplateRoot("Splash"));
+        EXPECT_EQ(guy->spawnTemplate.Get(), TemplateRoot("Splash"));
     }
     // The prototype keeps pointing into itself.
     EXPECT_EQ(prototype->GetComponent<Everything>()->objects[0].Get(), prototype->FindChild("Guy A"));
     EXPECT_FALSE(prototype->IsLive());
 }
 
-TEST_F(SceneLoadTest, SceneManagerLoadsSceneFilesByNameAndByBuildIndex) {
+TEST_F(SceneLoadTest, SceneDirectorLoadsSceneFilesByNameAndByBuildIndex) {
     dir.Write("scenes/Start.json", R"({"objects": [{"name": "Menu", "components": [{"type": "Target"}]}]})");
     world.Scenes().LoadScene("Level");
     world.RunFrame(1 / 60.0f);

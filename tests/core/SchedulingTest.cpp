@@ -183,7 +183,7 @@ TEST_F(Scheduling, EventListRules) {
     EXPECT_EQ(journal, (std::vector<std::string>{"a3", "b3"}));
 
     journal.clear();
-    tw.world.DestroyNow(&a->gameObject());
+    tw.world.DestroyNow(&a->sceneObject());
     list.Raise(4);  // destroyed receiver skipped
     EXPECT_EQ(journal, (std::vector<std::string>{"b4"}));
     EXPECT_FALSE(list.Unsubscribe(static_cast<Listener*>(nullptr), &Listener::Hear));
@@ -206,7 +206,7 @@ TEST_F(Scheduling, SceneLoadReplacesObjectsKeepsSurvivorsAndNotifiesEveryone) {
     tw.Frames(1);
     auto* keeper = tw.world.CreateObject("Keeper").AddComponent<Caller>();
     keeper->label = "keeper";
-    tw.world.DontDestroyOnLoad(&keeper->gameObject());
+    tw.world.KeepAcrossLoads(&keeper->sceneObject());
     tw.Frames(1);
     EXPECT_EQ(scenes.ActiveSceneName(), "Boot");
 

@@ -52,14 +52,14 @@ TEST_F(ExamplesScene, LogsEachExampleAndShowsTheTap) {
     EXPECT_EQ(Lines("Released Touch"), 1);
     EXPECT_EQ(Lines("No Touch"), 1);
 
-    engine::SceneObject& point = game::CanvasHandler::instance->UIMessagePoint->gameObject();
+    engine::SceneObject& point = game::CanvasHandler::instance->UIMessagePoint->sceneObject();
     ASSERT_EQ(point.ChildCount(), 1);
     EXPECT_EQ(point.Child(0).GetComponent<engine::TextLabel>()->Text(), "TAP");
 }
 
 TEST_F(ExamplesScene, PooledCopiesAreRecycledAfterTwoSeconds) {
     Frame();
-    auto* pooling = world.FindObjectsOfType<game::PoolingExample>().at(0);
+    auto* pooling = world.FindComponents<game::PoolingExample>().at(0);
     engine::ObjectPool& pool = engine::ObjectPool::Current();
     EXPECT_EQ(pool.LiveCopies(pooling->obj).size(), 3u);
     for (int i = 0; i < 130; ++i) Frame();

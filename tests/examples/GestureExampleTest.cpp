@@ -30,7 +30,7 @@ struct GestureMessages : ::testing::Test, test::TestWorld {
     std::string Shown() {
         Frames(1);
         std::string texts;
-        engine::SceneObject& point = canvas->UIMessagePoint->gameObject();
+        engine::SceneObject& point = canvas->UIMessagePoint->sceneObject();
         for (int i = 0; i < point.ChildCount(); ++i)
             texts += (texts.empty() ? "" : "|") + point.Child(i).GetComponent<engine::TextLabel>()->Text();
         return texts;

@@ -25,7 +25,7 @@ TEST(PoolingExample, SpawnsCountCopiesAtTheOriginAndRecyclesThemAfterTwoSeconds)
     const auto live = pool.LiveCopies(coin);
     ASSERT_EQ(live.size(), 3u);
     for (engine::SceneObject* copy : live) {
-        EXPECT_TRUE(copy->activeInHierarchy());
+        EXPECT_TRUE(copy->activeInTree());
         EXPECT_EQ(copy->transform().Position(), engine::Vec3(0, 0, 0));
     }
 
@@ -34,7 +34,7 @@ TEST(PoolingExample, SpawnsCountCopiesAtTheOriginAndRecyclesThemAfterTwoSeconds)
     tw.Seconds(0.2f);
     EXPECT_TRUE(pool.LiveCopies(coin).empty());
     EXPECT_EQ(pool.IdleCount(coin->Root()), 3);
-    for (engine::SceneObject* copy : live) EXPECT_FALSE(copy->activeSelf());
+    for (engine::SceneObject* copy : live) EXPECT_FALSE(copy->ownActive());
 }
 
 TEST(PoolingExample, WithoutATemplateOneErrorLineAndNothingSpawned) {

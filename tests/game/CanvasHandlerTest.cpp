@@ -24,21 +24,21 @@ struct Panels : ::testing::Test, test::GameFlowRig {
 TEST_F(Panels, ShowSwitchesBetweenThePanels) {
     EXPECT_EQ(CanvasHandler::instance.Get(), canvas);
     canvas->ShowGameUI();
-    EXPECT_FALSE(parts.start->activeSelf());
-    EXPECT_TRUE(parts.game->activeSelf());
+    EXPECT_FALSE(parts.start->ownActive());
+    EXPECT_TRUE(parts.game->ownActive());
     canvas->ShowFailUI();
-    EXPECT_FALSE(parts.game->activeSelf());
-    EXPECT_TRUE(parts.fail->activeSelf());
-    EXPECT_FALSE(parts.win->activeSelf());
+    EXPECT_FALSE(parts.game->ownActive());
+    EXPECT_TRUE(parts.fail->ownActive());
+    EXPECT_FALSE(parts.win->ownActive());
     canvas->ShowSuccessUI();
-    EXPECT_TRUE(parts.win->activeSelf());
+    EXPECT_TRUE(parts.win->ownActive());
 }
 
 TEST_F(Panels, SettingsMenuTogglesWithASelectionPulse) {
     canvas->SettingsMenu();
-    EXPECT_TRUE(parts.settings->activeSelf());
+    EXPECT_TRUE(parts.settings->ownActive());
     canvas->SettingsMenu();
-    EXPECT_FALSE(parts.settings->activeSelf());
+    EXPECT_FALSE(parts.settings->ownActive());
     EXPECT_EQ(Haptics(), (std::vector<HapticTypes>{HapticTypes::Selection, HapticTypes::Selection}));
 }
 
@@ -79,16 +79,16 @@ TEST_F(Panels, DebugPanelStateOutlivesTheScene) {
         test::CanvasParts next;
         test::BuildLevelCanvas(other.world, &next);
         other.Frames(1);
-        const bool open = next.debug->activeSelf();
+        const bool open = next.debug->ownActive();
         return open;
     };
-    EXPECT_FALSE(parts.debug->activeSelf());
+    EXPECT_FALSE(parts.debug->ownActive());
     canvas->ToggleDebug();
-    EXPECT_TRUE(parts.debug->activeSelf());
+    EXPECT_TRUE(parts.debug->ownActive());
     EXPECT_EQ(prefs->GetInt("DebugPanel"), 1);
     EXPECT_TRUE(openInNewScene());
     canvas->ToggleDebug();
-    EXPECT_FALSE(parts.debug->activeSelf());
+    EXPECT_FALSE(parts.debug->ownActive());
     EXPECT_EQ(prefs->GetInt("DebugPanel"), 0);
     EXPECT_FALSE(openInNewScene());
 }
@@ -139,8 +139,8 @@ TEST(PanelsRestart, RestartReloadsTheActiveSceneWithoutAReport) {
 
 TEST_F(Panels, PlacedUIMessagesUseFractionsOfTheMessageArea) {
     canvas->DisplayUIMessage({0, 0.25f, 0}, "TAP", {0, 0.3f, 0}, 1, 3, 0.3f, 0.2f, 0.1f);
-    ASSERT_EQ(canvas->UIMessagePoint->gameObject().ChildCount(), 1);
-    engine::SceneObject& message = canvas->UIMessagePoint->gameObject().Child(0);
+    ASSERT_EQ(canvas->UIMessagePoint->sceneObject().ChildCount(), 1);
+    engine::SceneObject& message = canvas->UIMessagePoint->sceneObject().Child(0);
     auto* rect = message.GetComponent<engine::RectTransform>();
     EXPECT_EQ(rect->AnchoredPosition(), engine::Vec2(0, 100));
     EXPECT_EQ(message.GetComponent<engine::TextLabel>()->Text(), "TAP");
@@ -153,18 +153,18 @@ TEST_F(Panels, ShortUIMessagesStayInPlaceAndAreNotCleared) {
     canvas->DisplayUIMessage("Hello");
     canvas->DisplayUIMessage({0, 0, 0}, "Placed", {0, 0, 0});
     Frames(1);
-    const auto onCanvas = canvas->gameObject().GetComponentsInChildren<game::MessageUI>();
+    const auto onCanvas = canvas->sceneObject().GetComponentsInTree<game::MessageUI>();
     ASSERT_EQ(onCanvas.size(), 2u);
     game::MessageUI* shortForm = nullptr;
     for (auto* m : onCanvas)
-        if (m->gameObject().Parent() == &canvas->gameObject()) shortForm = m;
+        if (m->sceneObject().Parent() == &canvas->sceneObject()) shortForm = m;
     ASSERT_TRUE(shortForm);
     const engine::Vec2 at = canvas->UIMessagePoint->AnchoredPosition();
     EXPECT_EQ(shortForm->GetComponent<engine::RectTransform>()->AnchoredPosition(), at);
     canvas->ClearUIMessages();
     Frames(1);
-    EXPECT_EQ(canvas->UIMessagePoint->gameObject().ChildCount(), 0);
-    EXPECT_EQ(canvas->gameObject().GetComponentsInChildren<game::MessageUI>().size(), 1u);
+    EXPECT_EQ(canvas->UIMessagePoint->sceneObject().ChildCount(), 0);
+    EXPECT_EQ(canvas->sceneObject().GetComponentsInTree<game::MessageUI>().size(), 1u);
     Seconds(0.2f);
     EXPECT_EQ(shortForm->GetComponent<engine::RectTransform>()->AnchoredPosition(), at) << "grows in place";
 }
@@ -175,9 +175,9 @@ TEST_F(Panels, WorldMessagesStandAtTheTopOfTheScene) {
     camera.AddComponent<engine::Camera>();
     camera.transform().SetPosition({0, 10, -10});
     canvas->DisplayWorldMessage({2, 0, 5}, "+3", true, {0, 3, 0}, 3, 0.7f, 0.6f, 0.2f, 0.1f);
-    const auto messages = world.FindObjectsOfType<game::MessageWorld>();
+    const auto messages = world.FindComponents<game::MessageWorld>();
     ASSERT_EQ(messages.size(), 1u);
-    engine::SceneObject& m = messages[0]->gameObject();
+    engine::SceneObject& m = messages[0]->sceneObject();
     EXPECT_EQ(m.Parent(), nullptr);
     EXPECT_EQ(m.transform().Position(), engine::Vec3(2, 0, 5));
     EXPECT_EQ(messages[0]->messageText->Text(), "+3");

@@ -157,7 +157,7 @@ struct GameFlowRig : TestWorld {
             world.Scenes().RegisterScene(names[i], [](engine::World& w) {
                 w.CreateObject("GameManager").AddComponent<game::GameManager>()->gameType = game::GameType::OTHER;
                 CanvasHandler* canvas = BuildLevelCanvas(w);
-                BuildCurrencyHud(w, canvas->gameObject());
+                BuildCurrencyHud(w, canvas->sceneObject());
                 return true;
             });
         world.Scenes().onSceneLoaded = [this](const std::string& name) { loadedScenes.push_back(name); };

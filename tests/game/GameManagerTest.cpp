@@ -90,14 +90,14 @@ TEST_F(GameManagerTest, PanelsFollowTheStates) {
     Boot();
     CanvasHandler* canvas = Canvas();
     ASSERT_TRUE(canvas);
-    EXPECT_TRUE(canvas->startPanel->activeSelf());
+    EXPECT_TRUE(canvas->startPanel->ownActive());
     Game()->LevelInGame();
-    EXPECT_FALSE(canvas->startPanel->activeSelf());
-    EXPECT_TRUE(canvas->gamePanel->activeSelf());
+    EXPECT_FALSE(canvas->startPanel->ownActive());
+    EXPECT_TRUE(canvas->gamePanel->ownActive());
     Game()->Win();
-    EXPECT_FALSE(canvas->gamePanel->activeSelf());
-    EXPECT_TRUE(canvas->winPanel->activeSelf());
-    EXPECT_FALSE(canvas->failPanel->activeSelf());
+    EXPECT_FALSE(canvas->gamePanel->ownActive());
+    EXPECT_TRUE(canvas->winPanel->ownActive());
+    EXPECT_FALSE(canvas->failPanel->ownActive());
 }
 
 TEST_F(GameManagerTest, CurrencyIsStoredOnlyByAWin) {
@@ -158,7 +158,7 @@ TEST_F(GameManagerTest, StartAutomaticallyAndSceneLoadedLine) {
     Frames(1);
     EXPECT_EQ(Game()->gameState, GameState::INGAME);
     EXPECT_EQ(Lines("[GAME MANAGER] Level Started"), 1);
-    EXPECT_TRUE(Canvas()->gamePanel->activeSelf());
+    EXPECT_TRUE(Canvas()->gamePanel->ownActive());
 }
 
 TEST_F(GameManagerTest, StartingMakesTheLevelFlowPlayable) {
@@ -217,15 +217,15 @@ TEST_F(GameManagerTest, ConfettiAtEveryPointInOrderAndInFrontOfTheCamera) {
     Frames(1);
     gm->LevelInGame();
     gm->Win();
-    auto marks = world.FindObjectsOfType<ConfettiMark>();
+    auto marks = world.FindComponents<ConfettiMark>();
     ASSERT_EQ(marks.size(), 4u);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(marks[size_t(i)]->gameObject().name(), "Confetti");
+        EXPECT_EQ(marks[size_t(i)]->sceneObject().name(), "Confetti");
         EXPECT_EQ(marks[size_t(i)]->transform().Position(), engine::Vec3(float(i), 2, 0));
         EXPECT_NEAR(marks[size_t(i)]->transform().EulerAngles().y, 0, 1e-4f) << "no rotation";
-        EXPECT_EQ(marks[size_t(i)]->gameObject().Parent(), nullptr);
+        EXPECT_EQ(marks[size_t(i)]->sceneObject().Parent(), nullptr);
     }
-    EXPECT_EQ(marks[3]->gameObject().name(), "CameraConfetti");
+    EXPECT_EQ(marks[3]->sceneObject().name(), "CameraConfetti");
     EXPECT_EQ(marks[3]->transform().Position(), engine::Vec3(0, 10, -5));
 }
 
@@ -236,7 +236,7 @@ TEST_F(GameManagerTest, ConfettiWithNoPointsStillWins) {
     Frames(1);
     gm->LevelInGame();
     gm->Win();
-    EXPECT_TRUE(world.FindObjectsOfType<ConfettiMark>().empty());
+    EXPECT_TRUE(world.FindComponents<ConfettiMark>().empty());
     EXPECT_EQ(gm->gameState, GameState::WIN);
     EXPECT_EQ(Lines("[GAME MANAGER] Level Completed"), 1);
 }

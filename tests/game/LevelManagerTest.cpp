@@ -42,7 +42,7 @@ TEST_F(LevelProgression, FirstRunStartsAtLevelOne) {
     EXPECT_EQ(Canvas()->gameLevelNumberTextCustomProgressBar->Text(), "1");
     EXPECT_FALSE(prefs->HasKey("level")) << "loading stores nothing";
     EXPECT_FALSE(prefs->HasKey("fakel"));
-    EXPECT_TRUE(lm->gameObject().dontDestroyOnLoad);
+    EXPECT_TRUE(lm->sceneObject().keptAcrossLoads);
 }
 
 TEST_F(LevelProgression, WinningAdvancesAndDrawsTheNextLoopingLevel) {
@@ -200,7 +200,7 @@ TEST_F(LevelProgression, ASecondLevelManagerRemovesItselfAtOnce) {
     EXPECT_EQ(LevelManager::Instance.Get(), first);
     EXPECT_EQ(first->currentLevel, 3);
     Frames(2);
-    EXPECT_EQ(world.FindObjectsOfType<LevelManager>().size(), 1u);
+    EXPECT_EQ(world.FindComponents<LevelManager>().size(), 1u);
     EXPECT_EQ(ActiveSceneIndex(), 1) << "the copy loaded nothing";
 }
 

@@ -31,7 +31,7 @@ float ScaleOf(const engine::Ref<engine::SceneObject>& o) { return o->transform()
 TEST_F(Messages, ACanvasMessageGrowsDriftsShrinksAndIsGone) {
     const double t0 = Now();
     canvas->DisplayUIMessage({0, 0, 0}, "Hi", {0.1f, 0, 0});  // defaults: size 1, life 1, 0.3, 0.3, 0.2
-    engine::Ref<engine::SceneObject> m = &canvas->UIMessagePoint->gameObject().Child(0);
+    engine::Ref<engine::SceneObject> m = &canvas->UIMessagePoint->sceneObject().Child(0);
     auto* rect = m->GetComponent<engine::RectTransform>();
     EXPECT_EQ(ScaleOf(m), 0);
     Until(t0, 0.15);
@@ -55,7 +55,7 @@ TEST_F(Messages, ACanvasMessageGrowsDriftsShrinksAndIsGone) {
 TEST_F(Messages, ALifeShorterThanTheGrowthShrinksAtOnce) {
     const double t0 = Now();
     canvas->DisplayUIMessage({0, 0, 0}, "Quick", {0, 0, 0}, 2, 0.1f, 0.3f, 0.3f, 0.2f);
-    engine::Ref<engine::SceneObject> m = &canvas->UIMessagePoint->gameObject().Child(0);
+    engine::Ref<engine::SceneObject> m = &canvas->UIMessagePoint->sceneObject().Child(0);
     float largest = 0;
     while (m && Now() - t0 < 0.5) {
         world.RunFrame(1.0f / 60);
@@ -73,7 +73,7 @@ TEST_F(Messages, AWorldMessageDriftsAndAlwaysFacesTheCamera) {
     camera.transform().SetPosition({0, 5, -10});
     const double t0 = Now();
     canvas->DisplayWorldMessage({1, 0, 0}, "+2", false, {0, 3, 0}, 3, 1.0f, 0.6f, 0.2f, 0.1f);
-    engine::Ref<engine::SceneObject> m = &world.FindObjectsOfType<game::MessageWorld>()[0]->gameObject();
+    engine::Ref<engine::SceneObject> m = &world.FindComponents<game::MessageWorld>()[0]->sceneObject();
     auto facing = [&] {
         const engine::Vec3 to = glm::normalize(camera.transform().Position() - m->transform().Position());
         return glm::dot(m->transform().Forward(), to);
@@ -103,10 +103,10 @@ std::shared_ptr<engine::Template> TextTemplate(engine::Vec3 scale) {
 }
 
 TEST_F(Messages, PraiseTextIsVisibleForAboutASecond) {
-    auto& service = world.CreateObject("Praise", &canvas->gameObject());
+    auto& service = world.CreateObject("Praise", &canvas->sceneObject());
     auto* praise = service.AddComponent<game::CanvasMessageText>();
     EXPECT_EQ(game::CanvasMessageText::instance.Get(), praise);
-    auto& point = world.CreateObject("Point", &canvas->gameObject());
+    auto& point = world.CreateObject("Point", &canvas->sceneObject());
     point.transform().SetPosition({540, 1400, 0});
     praise->messagePoint = &point;
     praise->textTemplate = TextTemplate(engine::Vec3(2));
@@ -131,7 +131,7 @@ TEST_F(Messages, PraiseTextIsVisibleForAboutASecond) {
 
 TEST_F(Messages, WorldPositionTextAppearsBesideTheProjectedPoint) {
     engine::Ui::SetWorldToScreen([](engine::Vec3 w) { return engine::Vec3(100 + 10 * w.x, 200 + 10 * w.y, 5); });
-    auto& service = world.CreateObject("Counts", &canvas->gameObject());
+    auto& service = world.CreateObject("Counts", &canvas->sceneObject());
     auto* counts = service.AddComponent<game::WorldPosCanvasText>();
     EXPECT_EQ(game::WorldPosCanvasText::instance.Get(), counts);
     counts->textTemplate = TextTemplate(engine::Vec3(1));

@@ -78,7 +78,7 @@ TEST(Flipbook, ShowingAgainRestartsAtTheFirstFrameAndRepeatsAreIgnored) {
     guy.Frames(5);
     ASSERT_NE(guy.Shown(0), 0);
     guy.manager->SetAnimationState(1);
-    EXPECT_FALSE(guy.manager->flipbookAnimations[0]->activeSelf());
+    EXPECT_FALSE(guy.manager->flipbookAnimations[0]->ownActive());
     EXPECT_EQ(guy.Shown(1), 0);
     guy.Frames(3);
     const int moving = guy.Shown(1);

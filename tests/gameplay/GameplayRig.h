@@ -49,7 +49,7 @@
 
 namespace test {
 
-struct GuySpec {
+struct GuySetup {
     engine::Vec3 position{0, 0.3f, 4};
     float speed = 0;
     float fireSpeed = 10;
@@ -177,30 +177,30 @@ struct GameplayRig : TouchFixture {
     }
 
     // A guy's object, detached: sphere body on "GuyReady", tag "Guy", ready constraints, one mesh renderer.
-    std::unique_ptr<engine::SceneObject> GuyObject(const GuySpec& spec) {
+    std::unique_ptr<engine::SceneObject> GuyObject(const GuySetup& setup) {
         auto o = Detached("Guy", "Guy", "GuyReady");
-        o->transform().SetPosition(spec.position);
+        o->transform().SetPosition(setup.position);
         auto* body = o->AddComponent<engine::RigidBody>();
         body->SetConstraints(engine::RigidBodyConstraints::FreezePositionY | engine::RigidBodyConstraints::FreezeRotation);
         o->AddComponent<engine::SphereCollider>()->SetRadius(0.3f);
         o->AddComponent<engine::MeshRenderer>()->material = blueMaterial;
         auto* guy = o->AddComponent<game::GuyBehavior>();
         guy->rigidbody = body;
-        guy->speed = spec.speed;
-        guy->fireSpeed = spec.fireSpeed;
-        guy->reaction = spec.reaction;
-        guy->canLerp = spec.canLerp;
+        guy->speed = setup.speed;
+        guy->fireSpeed = setup.fireSpeed;
+        guy->reaction = setup.reaction;
+        guy->canLerp = setup.canLerp;
         return o;
     }
 
-    game::GuyBehavior* AddGuy(const GuySpec& spec = {}) {
-        return world.AddRoot(GuyObject(spec)).GetComponent<game::GuyBehavior>();
+    game::GuyBehavior* AddGuy(const GuySetup& setup = {}) {
+        return world.AddRoot(GuyObject(setup)).GetComponent<game::GuyBehavior>();
     }
 
-    std::shared_ptr<engine::Template> GuyTemplate(const GuySpec& spec = {}) {
+    std::shared_ptr<engine::Template> GuyTemplate(const GuySetup& setup = {}) {
         auto t = std::make_shared<engine::Template>();
         t->name = "Guy";
-        t->root = GuyObject(spec);
+        t->root = GuyObject(setup);
         return t;
     }
 
@@ -257,15 +257,15 @@ struct GameplayRig : TouchFixture {
         boss->healthBar = bar->AddComponent<engine::Image>();
         o->AddDetachedChild(std::move(bar));
         boss->animator = o->AddComponent<engine::TextLabel>();  // any component stands in for the animation
-        world.AddRoot(std::move(o), &tower->gameObject());
+        world.AddRoot(std::move(o), &tower->sceneObject());
         return boss;
     }
 
     // An enemy as the proceed finds it: tag "Enemy" on "Obstacle", a disabled guy component, a rotator.
     engine::SceneObject* AddEnemy(engine::Vec3 position) {
-        GuySpec spec;
-        spec.position = position;
-        auto o = GuyObject(spec);
+        GuySetup setup;
+        setup.position = position;
+        auto o = GuyObject(setup);
         o->SetName("Enemy");
         o->SetTag("Enemy");
         o->SetLayer(Layer("Obstacle"));
@@ -306,7 +306,7 @@ struct GameplayRig : TouchFixture {
     // Labels in the scene showing exactly `text` (floating messages, gate labels).
     int LabelsReading(const std::string& text) const {
         int n = 0;
-        for (auto* label : world.FindObjectsOfType<engine::TextLabel>()) n += label->text == text;
+        for (auto* label : world.FindComponents<engine::TextLabel>()) n += label->text == text;
         return n;
     }
 };

@@ -65,7 +65,7 @@ TEST_F(GateLevel, LabelsShowTheKindAndAmount) {
 TEST_F(GateLevel, FirstFiredGuyThroughSpawnsAmountFiredGuysOnce) {
     MultiplierBehavior* gate = AddGate(Operation::MULTIPLY, 3);
     AddGuy();
-    test::GuySpec second;
+    test::GuySetup second;
     second.position = {0.6f, 0.3f, 4};
     AddGuy(second);
     Start();
@@ -81,18 +81,18 @@ TEST_F(GateLevel, FirstFiredGuyThroughSpawnsAmountFiredGuysOnce) {
     for (auto& g : lf->firedGuys) {
         if (g.Get() == first || !g->IsBorn()) continue;
         EXPECT_TRUE(g->isFired);
-        EXPECT_EQ(g->gameObject().layer(), Layer("Guy"));
+        EXPECT_EQ(g->sceneObject().layer(), Layer("Guy"));
         const Vec3 d = g->transform().Position() - where;
         EXPECT_LE(std::hypot(d.x, d.z), MultiplierBehavior::kSpawnRadius + 0.6f);  // a disc around the guy
     }
     EXPECT_EQ(LabelsReading("+3"), 1);
     EXPECT_EQ(HapticCount(HapticTypes::MediumImpact), 1);
-    EXPECT_TRUE(gate->activeImage->activeSelf());
-    EXPECT_FALSE(gate->inactiveImage->activeSelf());
+    EXPECT_TRUE(gate->activeImage->ownActive());
+    EXPECT_FALSE(gate->inactiveImage->ownActive());
 
     // The second guy and the born ones pass through without effect.
     Frames(40);
-    EXPECT_EQ(world.FindObjectsOfType<GuyBehavior>().size(), 5u);
+    EXPECT_EQ(world.FindComponents<GuyBehavior>().size(), 5u);
     EXPECT_EQ(lf->ActiveGuyCount(), 0);
 }
 
@@ -107,25 +107,25 @@ TEST_F(GateLevel, ActivationLooksAndReset) {
         gate->unvisibleActivation = k.unvisible;
         GuyBehavior* guy = AddGuy({.position = {30, 0.3f, 10}});
         Start(2);
-        const size_t guysBefore = world.FindObjectsOfType<GuyBehavior>().size();
+        const size_t guysBefore = world.FindComponents<GuyBehavior>().size();
         gate->Activate(*guy);
         gate->Activate(*guy);
-        EXPECT_EQ(world.FindObjectsOfType<GuyBehavior>().size(), guysBefore + size_t(k.amount));
+        EXPECT_EQ(world.FindComponents<GuyBehavior>().size(), guysBefore + size_t(k.amount));
         EXPECT_EQ(LabelsReading("+" + std::to_string(k.amount)), k.unvisible ? 1 : 2);  // the label reads it too
-        EXPECT_EQ(gate->activeImage->activeSelf(), !k.unvisible);
-        EXPECT_EQ(gate->multiplierText->gameObject().activeSelf(), !k.unvisible);
-        EXPECT_FALSE(gate->inactiveImage->activeSelf());
+        EXPECT_EQ(gate->activeImage->ownActive(), !k.unvisible);
+        EXPECT_EQ(gate->multiplierText->sceneObject().ownActive(), !k.unvisible);
+        EXPECT_FALSE(gate->inactiveImage->ownActive());
 
         gate->GetComponent<BoxCollider>()->SetEnabled(false);
         gate->Reset();
-        EXPECT_FALSE(gate->activeImage->activeSelf());
-        EXPECT_TRUE(gate->inactiveImage->activeSelf());
-        EXPECT_TRUE(gate->multiplierText->gameObject().activeSelf());
+        EXPECT_FALSE(gate->activeImage->ownActive());
+        EXPECT_TRUE(gate->inactiveImage->ownActive());
+        EXPECT_TRUE(gate->multiplierText->sceneObject().ownActive());
         EXPECT_TRUE(gate->GetComponent<BoxCollider>()->enabled());
         gate->Activate(*guy);  // still active: nothing
-        EXPECT_EQ(world.FindObjectsOfType<GuyBehavior>().size(), guysBefore + size_t(k.amount));
-        for (auto* g : world.FindObjectsOfType<GuyBehavior>()) DestroyNow(&g->gameObject());
-        DestroyNow(&gate->gameObject());
+        EXPECT_EQ(world.FindComponents<GuyBehavior>().size(), guysBefore + size_t(k.amount));
+        for (auto* g : world.FindComponents<GuyBehavior>()) DestroyNow(&g->sceneObject());
+        DestroyNow(&gate->sceneObject());
         Frames(30);  // the messages fade away
     }
 }

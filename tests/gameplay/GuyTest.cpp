@@ -10,7 +10,7 @@
 
 using namespace engine;
 using namespace game;
-using test::GuySpec;
+using test::GuySetup;
 
 namespace {
 
@@ -65,26 +65,26 @@ TEST_F(TwoPlatforms, ContactsByTagOnlyReactWhereThereIsSomethingToHit) {
         {"obstacle that is no tower piece", [&]() -> SceneObject& { return Tagged("Obstacle"); }, false, {}},
         {"ground", [&]() -> SceneObject& { return Tagged("Ground"); }, false, {}},
         {"lowest tower piece",
-         [&]() -> SceneObject& { return AddTower(p1, 2, 5, false)->gameObject().Child(0); }, true,
+         [&]() -> SceneObject& { return AddTower(p1, 2, 5, false)->sceneObject().Child(0); }, true,
          [](SceneObject& o) { EXPECT_EQ(o.GetComponent<TowerPiece>()->life, 4); }},
         {"higher tower piece",
-         [&]() -> SceneObject& { return AddTower(p1, 2, 5, false)->gameObject().Child(1); }, false,
+         [&]() -> SceneObject& { return AddTower(p1, 2, 5, false)->sceneObject().Child(1); }, false,
          [](SceneObject& o) { EXPECT_EQ(o.GetComponent<TowerPiece>()->life, 5); }},
         {"living boss",
-         [&]() -> SceneObject& { return AddBoss(AddTower(p1, 0, 1, false), 10)->gameObject(); }, true,
+         [&]() -> SceneObject& { return AddBoss(AddTower(p1, 0, 1, false), 10)->sceneObject(); }, true,
          [](SceneObject& o) { EXPECT_LT(o.GetComponent<BossBehavior>()->life, 10); }},
         {"dead boss",
          [&]() -> SceneObject& {
              BossBehavior* b = AddBoss(AddTower(p1, 0, 1, false), 10);
              b->isDead = true;
-             return b->gameObject();
+             return b->sceneObject();
          },
          false, [](SceneObject& o) { EXPECT_EQ(o.GetComponent<BossBehavior>()->life, 10); }},
     };
     for (const Case& k : cases) {
-        GuySpec spec;
-        spec.position = {-4, 0.3f, 2};
-        GuyBehavior* guy = AddGuy(spec);
+        GuySetup setup;
+        setup.position = {-4, 0.3f, 2};
+        GuyBehavior* guy = AddGuy(setup);
         SceneObject& other = k.other();
         Frames(2);
         guy->Fire();
@@ -97,7 +97,7 @@ TEST_F(TwoPlatforms, ContactsByTagOnlyReactWhereThereIsSomethingToHit) {
         guy->OnContactStay(ContactWith(other));
         EXPECT_EQ(HapticCount(HapticTypes::LightImpact), k.guyDies ? 1 : 0) << k.what;
         DestroyNow(&other.Root());
-        if (guy) DestroyNow(&guy->gameObject());
+        if (guy) DestroyNow(&guy->sceneObject());
         Frames(1);
     }
 }
@@ -130,7 +130,7 @@ TEST_F(TwoPlatforms, BossTakesFourWhenNobodyWaitsAndOneOtherwise) {
         BossBehavior* boss = AddBoss(tower, 10);
         AddGuy();  // in the firing area
         for (int i = 0; i < k.waiting; ++i) {
-            GuySpec away;
+            GuySetup away;
             away.position = {4.5f, 0.3f, -4};  // beyond the search spheres
             AddGuy(away);
         }
@@ -141,8 +141,8 @@ TEST_F(TwoPlatforms, BossTakesFourWhenNobodyWaitsAndOneOtherwise) {
         for (int f = 0; f < 150 && lf->FiredGuyCount() > 0; ++f) Frames(1);
         EXPECT_EQ(boss->life, k.lifeLeft);
         EXPECT_FLOAT_EQ(boss->healthBar->FillAmount(), float(k.lifeLeft) / 10);
-        for (auto* g : world.FindObjectsOfType<GuyBehavior>()) DestroyNow(&g->gameObject());
-        DestroyNow(&tower->gameObject());
+        for (auto* g : world.FindComponents<GuyBehavior>()) DestroyNow(&g->sceneObject());
+        DestroyNow(&tower->sceneObject());
         Frames(1);
     }
 }
@@ -160,7 +160,7 @@ TEST_F(TwoPlatforms, FlightIntoTheLastPieceProceedsAndTheGuyStillDies) {
     // Called back by the proceed inside its own contact, then dead: in neither list.
     EXPECT_EQ(lf->ActiveGuyCount() + lf->FiredGuyCount(), 0);
     Frames(1);
-    EXPECT_EQ(world.FindObjectsOfType<GuyBehavior>().size(), 0u);
+    EXPECT_EQ(world.FindComponents<GuyBehavior>().size(), 0u);
 }
 
 TEST_F(TwoPlatforms, DeathsByReaction) {
@@ -177,10 +177,10 @@ TEST_F(TwoPlatforms, DeathsByReaction) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.reaction) * 10 + k.deathFlash);
-        GuySpec spec;
-        spec.reaction = k.reaction;
-        spec.position = {-3, 0.3f, 2};
-        GuyBehavior* g = AddGuy(spec);
+        GuySetup setup;
+        setup.reaction = k.reaction;
+        setup.position = {-3, 0.3f, 2};
+        GuyBehavior* g = AddGuy(setup);
         g->deathFlash = k.deathFlash;
         g->transform().SetRotation(Euler({0, 0, 0}));
         Ref<GuyBehavior> guy = g;
@@ -189,7 +189,7 @@ TEST_F(TwoPlatforms, DeathsByReaction) {
         guy->Die();
         EXPECT_TRUE(guy->isDead);
         EXPECT_TRUE(guy->isFired);
-        EXPECT_EQ(guy->gameObject().layer(), Layer("GuyDead"));
+        EXPECT_EQ(guy->sceneObject().layer(), Layer("GuyDead"));
         EXPECT_FALSE(Holds(lf->activeGuys, g) || Holds(lf->firedGuys, g));
         EXPECT_EQ(guy->rigidbody->constraints(), RigidBodyConstraints::None);
         EXPECT_EQ(guy->GetComponent<MeshRenderer>()->material == deadMaterial, k.greys);
@@ -233,7 +233,7 @@ TEST_F(TwoPlatforms, WaterMarksAFiredGuyDeadButKeepsItListed) {
     EXPECT_TRUE(guy->isDead);
     EXPECT_NEAR(glm::length(guy->rigidbody->Velocity()), speedBefore / 2, 0.5f);
     EXPECT_TRUE(Holds(lf->firedGuys, guy));
-    EXPECT_EQ(guy->gameObject().layer(), Layer("Guy"));
+    EXPECT_EQ(guy->sceneObject().layer(), Layer("Guy"));
     auto splashes = ObjectPool::Current().LiveCopies(splash);
     ASSERT_EQ(splashes.size(), 1u);
     EXPECT_FLOAT_EQ(splashes[0]->transform().Position().y, -0.5f);
@@ -270,11 +270,11 @@ TEST_F(TwoPlatforms, BornGuyIsListedOnceAndFliesStraightAway) {
 }
 
 TEST_F(TwoPlatforms, SlideToTheFiringPointTakesItsDistanceAtFireSpeed) {
-    GuySpec spec;
-    spec.canLerp = true;
-    spec.fireSpeed = 5;
-    spec.position = {0, 0.3f, 4};  // 2 from the firing point (0, 1, 6)
-    GuyBehavior* guy = AddGuy(spec);
+    GuySetup setup;
+    setup.canLerp = true;
+    setup.fireSpeed = 5;
+    setup.position = {0, 0.3f, 4};  // 2 from the firing point (0, 1, 6)
+    GuyBehavior* guy = AddGuy(setup);
     Start();
     Hold(2);
     ASSERT_TRUE(guy->isFired);
@@ -294,10 +294,10 @@ TEST_F(TwoPlatforms, SlideToTheFiringPointTakesItsDistanceAtFireSpeed) {
 }
 
 TEST_F(TwoPlatforms, SlideFromTheFiringPointEndsAtOnce) {
-    GuySpec spec;
-    spec.canLerp = true;
-    spec.position = {0, 0.3f, 6};
-    GuyBehavior* guy = AddGuy(spec);
+    GuySetup setup;
+    setup.canLerp = true;
+    setup.position = {0, 0.3f, 6};
+    GuyBehavior* guy = AddGuy(setup);
     Start();
     lf->currentGuy = guy;  // outside the search spheres' reach order does not matter here
     guy->Fire();
@@ -311,12 +311,12 @@ TEST_F(TwoPlatforms, WaitingGuysWalkSlowerNearTheAttractionAndFaceTheTarget) {
         float expectedSpeed;
     } cases[] = {{5, 2.5f}, {10, 5}, {30, 10}};  // speed 5: speed x distance / 10, at most twice speed
     for (const Case& k : cases) {
-        GuySpec spec;
-        spec.speed = 5;
-        spec.position = {k.distance, 0.3f, 4};
-        GuyBehavior* guy = AddGuy(spec);
+        GuySetup setup;
+        setup.speed = 5;
+        setup.position = {k.distance, 0.3f, 4};
+        GuyBehavior* guy = AddGuy(setup);
         Frames(4);
-        guy->transform().SetPosition(spec.position);
+        guy->transform().SetPosition(setup.position);
         guy->OnPhysicsStep();  // the velocity it sets, before friction with the ground takes its share
         const Vec3 v = guy->rigidbody->Velocity();
         EXPECT_NEAR(glm::length(v), k.expectedSpeed, 0.05f) << k.distance;
@@ -326,7 +326,7 @@ TEST_F(TwoPlatforms, WaitingGuysWalkSlowerNearTheAttractionAndFaceTheTarget) {
         const Vec3 f = guy->transform().Forward();
         const Vec3 want = glm::normalize(Vec3(-k.distance, 0, 20));
         EXPECT_NEAR(glm::dot(f, want), 1, 1e-3f) << k.distance;
-        DestroyNow(&guy->gameObject());
+        DestroyNow(&guy->sceneObject());
     }
 }
 
@@ -339,5 +339,5 @@ TEST_F(TwoPlatforms, FiredGuysComeBackWhenThereIsNoTarget) {
     Frames(1);
     EXPECT_FALSE(guy->isFired);
     EXPECT_TRUE(Holds(lf->activeGuys, guy));
-    EXPECT_EQ(guy->gameObject().layer(), Layer("GuyReady"));
+    EXPECT_EQ(guy->sceneObject().layer(), Layer("GuyReady"));
 }

@@ -9,7 +9,7 @@
 
 using namespace engine;
 using namespace game;
-using test::GuySpec;
+using test::GuySetup;
 
 namespace {
 
@@ -19,9 +19,9 @@ struct ThreePlatforms : test::ThreePlatformTest {
     std::vector<GuyBehavior*> Crowd(int count, int index = 0, float spacing = 0.7f) {
         std::vector<GuyBehavior*> out;
         for (int i = 0; i < count; ++i) {
-            GuySpec spec;
-            spec.position = {spacing * float(i) - spacing * float(count - 1) / 2, 0.3f, 20.0f * float(index) + 4};
-            out.push_back(AddGuy(spec));
+            GuySetup setup;
+            setup.position = {spacing * float(i) - spacing * float(count - 1) / 2, 0.3f, 20.0f * float(index) + 4};
+            out.push_back(AddGuy(setup));
         }
         return out;
     }
@@ -77,7 +77,7 @@ TEST_F(ThreePlatforms, HeldFingerFiresOneGuyPerCooldownFromTheFiringArea) {
 }
 
 TEST_F(ThreePlatforms, NothingFiresUntilAGuyStandsInTheFiringArea) {
-    GuySpec far;
+    GuySetup far;
     far.position = {8, 0.3f, 4};  // 8 from the search centre: outside the largest sphere (5)
     GuyBehavior* guy = AddGuy(far);
     Start();
@@ -90,16 +90,16 @@ TEST_F(ThreePlatforms, NothingFiresUntilAGuyStandsInTheFiringArea) {
     guy->transform().SetPosition({3, 0.3f, 4});
     Hold(3);
     EXPECT_TRUE(guy->isFired);
-    EXPECT_EQ(guy->gameObject().layer(), Layer("Guy"));
+    EXPECT_EQ(guy->sceneObject().layer(), Layer("Guy"));
     EXPECT_EQ(HapticCount(HapticTypes::Selection), 1);
 }
 
 TEST_F(ThreePlatforms, SearchPicksTheGuyInTheSmallestSphere) {
-    GuySpec spec;
-    spec.position = {2.6f, 0.3f, 4};
-    AddGuy(spec);
-    spec.position = {0.8f, 0.3f, 4};
-    GuyBehavior* nearer = AddGuy(spec);
+    GuySetup setup;
+    setup.position = {2.6f, 0.3f, 4};
+    AddGuy(setup);
+    setup.position = {0.8f, 0.3f, 4};
+    GuyBehavior* nearer = AddGuy(setup);
     Start();
     EXPECT_EQ(lf->currentGuy.Get(), nearer);
 }
@@ -147,11 +147,11 @@ TEST_F(ThreePlatforms, ProceedConvertsEnemiesCallsFiredGuysBackAndShowsTheCount)
     EXPECT_EQ(lf->FiredGuyCount(), 0);
     for (auto& g : flying) {
         EXPECT_FALSE(g->isFired);
-        EXPECT_EQ(g->gameObject().layer(), Layer("GuyReady"));
+        EXPECT_EQ(g->sceneObject().layer(), Layer("GuyReady"));
         EXPECT_NE(std::find(lf->activeGuys.begin(), lf->activeGuys.end(), g), lf->activeGuys.end());
     }
     for (SceneObject* e : {enemyA, enemyB}) {
-        EXPECT_TRUE(e->CompareTag("Guy"));
+        EXPECT_TRUE(e->HasTag("Guy"));
         EXPECT_EQ(e->layer(), Layer("GuyReady"));
         EXPECT_FALSE(e->GetComponent<EnemyBehavior>()->enabled());
         EXPECT_TRUE(e->GetComponent<GuyBehavior>()->enabled());
@@ -159,7 +159,7 @@ TEST_F(ThreePlatforms, ProceedConvertsEnemiesCallsFiredGuysBackAndShowsTheCount)
                   RigidBodyConstraints::FreezePositionY | RigidBodyConstraints::FreezeRotation);
         EXPECT_EQ(e->GetComponent<MeshRenderer>()->material, blueMaterial);
     }
-    EXPECT_TRUE(farEnemy->CompareTag("Enemy"));
+    EXPECT_TRUE(farEnemy->HasTag("Enemy"));
     EXPECT_EQ(lf->currentPlatform.Get(), p1);
     EXPECT_EQ(lf->targetPlatform.Get(), p2);
     EXPECT_EQ(HapticCount(HapticTypes::MediumImpact), 1);
@@ -211,7 +211,7 @@ TEST_F(ThreePlatforms, LastProceedWinsOneAndAHalfSecondsLater) {
 
 TEST_F(ThreePlatforms, FailsAtTheFirstCheckAfterTheLastFiredGuyDied) {
     AddTower(p1, 1, 100, false);
-    GuySpec slow;
+    GuySetup slow;
     slow.fireSpeed = 3;  // about 4.5 s to the tower: the first two checks find it in flight
     slow.position = {0, 0.3f, 4};
     AddGuy(slow);

@@ -119,7 +119,7 @@ TEST(Obstacles, CirclingRotatorFindsTheNearestPlatform) {
     auto* r = enemy.AddComponent<AnimateAlwaysRotateAround>();
     rig.Frames(1);
     r->FindTarget();
-    EXPECT_EQ(r->target.Get(), &near->gameObject());
+    EXPECT_EQ(r->target.Get(), &near->sceneObject());
     EXPECT_TRUE(r->enabled());
 
     // With no platform within 10 the target stays, and the rotator ends enabled.
@@ -127,7 +127,7 @@ TEST(Obstacles, CirclingRotatorFindsTheNearestPlatform) {
     r->SetEnabled(false);
     rig.Frames(1);
     r->FindTarget();
-    EXPECT_EQ(r->target.Get(), &near->gameObject());
+    EXPECT_EQ(r->target.Get(), &near->sceneObject());
     EXPECT_TRUE(r->enabled());
 }
 

@@ -46,7 +46,7 @@ TEST_F(Registry, IdsAreSixDigitsAndRunOnAcrossRegistries) {
     EXPECT_EQ(reg->InitiateComponent(), "000001");
     EXPECT_EQ(reg->InitiateComponent(), "000002");
     // A new scene brings a new registry; the counter does not restart.
-    tw.world.DestroyNow(&reg->gameObject());
+    tw.world.DestroyNow(&reg->sceneObject());
     auto* next = tw.world.CreateObject("Registry 2").AddComponent<ReferenceList>();
     EXPECT_EQ(ReferenceList::instance.Get(), next);
     EXPECT_EQ(next->InitiateComponent(), "000003");
@@ -154,7 +154,7 @@ TEST_F(Registry, ListsLeaveOutDestroyedAndOtherKinds) {
     reg->AddReference(Group::PLAYER, reg->InitiateComponent(), gone);
     reg->AddReference(Group::PLAYER, reg->InitiateComponent(), other);
     reg->AddReference(Group::PLAYER, reg->InitiateComponent(), kept);
-    tw.world.DestroyNow(&gone->gameObject());
+    tw.world.DestroyNow(&gone->sceneObject());
     EXPECT_EQ(PlayerCount(), 3u);  // still listed in the registry
     auto members = reg->GetList<Member>(Group::PLAYER);
     ASSERT_EQ(members->size(), 1u);

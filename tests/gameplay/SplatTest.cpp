@@ -66,7 +66,7 @@ TEST_F(SplatRig, StainsNeedGroundWithinTwentyBelow) {
         s->Splat();
         auto stains = ObjectPool::Current().LiveCopies(stain);
         EXPECT_EQ(stains.size(), k.stains ? 1u : 0u);
-        EXPECT_EQ(effects[0]->activeSelf(), k.stains);
+        EXPECT_EQ(effects[0]->ownActive(), k.stains);
         if (k.stains) {
             EXPECT_NEAR(glm::distance(stains[0]->transform().Position(), Vec3(1, 0, 2)), 0, 1e-4f);
             // Laid flat: its forward points straight down.
@@ -80,7 +80,7 @@ TEST_F(SplatRig, StainsNeedGroundWithinTwentyBelow) {
 TEST_F(SplatRig, EnemySplatPlaysItsOwnEffectBelowTheEnemy) {
     Splatter* s = SplatterAt({0, 3, 0});
     s->SplatEnemy();
-    EXPECT_TRUE(effects[1]->activeSelf());
+    EXPECT_TRUE(effects[1]->ownActive());
     EXPECT_NEAR(effects[1]->transform().Position().y, 2.7f, 1e-5f);
     EXPECT_EQ(ObjectPool::Current().LiveCopies(stain).size(), 1u);
 }
@@ -111,9 +111,9 @@ TEST_F(SplatRig, StainGrowsInAndWithALifetimeShrinksBackIntoThePool) {
 
 TEST_F(SplatRig, GuySplatDeathLeavesAStain) {
     AddLevelFlow({ground, AddPlatform({0, 0, 20})});
-    test::GuySpec spec;
-    spec.reaction = CollisionReaction::SPLAT;
-    auto o = GuyObject(spec);
+    test::GuySetup setup;
+    setup.reaction = CollisionReaction::SPLAT;
+    auto o = GuyObject(setup);
     o->AddComponent<Splatter>()->blueTemplates = {stain};
     GuyBehavior* guy = world.AddRoot(std::move(o)).GetComponent<GuyBehavior>();
     Frames(2);
@@ -122,5 +122,5 @@ TEST_F(SplatRig, GuySplatDeathLeavesAStain) {
     auto stains = ObjectPool::Current().LiveCopies(stain);
     ASSERT_EQ(stains.size(), 1u);
     EXPECT_NEAR(stains[0]->transform().Position().y, 0, 1e-4f);
-    EXPECT_TRUE(effects[0]->activeSelf());
+    EXPECT_TRUE(effects[0]->ownActive());
 }

@@ -107,7 +107,7 @@ TEST_F(TemplateLevel, LevelFromTemplatesPlaysThroughItsFirstTower) {
     for (int i = 0; i < 4; ++i)
         stains += int(ObjectPool::Current().LiveCopies(world.Assets().Find<Template>("StainBlue" + std::to_string(i))).size());
     EXPECT_GT(stains, 0);
-    EXPECT_TRUE(enemy->CompareTag("Guy"));
+    EXPECT_TRUE(enemy->HasTag("Guy"));
     Frames(2);
     EXPECT_TRUE(enemy->GetComponent<GuyBehavior>()->HasStarted());
     EXPECT_EQ(flow->FiredGuyCount(), 0);

@@ -17,7 +17,7 @@ struct TowerLevel : test::ThreePlatformTest {
 
     static std::vector<std::string> Names(const TowerController& t) {
         std::vector<std::string> out;
-        for (auto& p : t.pieces) out.push_back(p ? p->gameObject().name() : "-");
+        for (auto& p : t.pieces) out.push_back(p ? p->sceneObject().name() : "-");
         return out;
     }
     static int ActiveCount(const std::vector<TowerPiece*>& pieces) {
@@ -34,12 +34,12 @@ TEST_F(TowerLevel, StartSortsPiecesByHeightStablyAndRegistersWithThePlatform) {
     twin->transform().SetLocalPosition({3, 0.5f, 0});
     twin->AddComponent<BoxCollider>();
     twin->AddComponent<TowerPiece>()->life = 1;
-    world.AddRoot(std::move(twin), &tower->gameObject());
+    world.AddRoot(std::move(twin), &tower->sceneObject());
     Start(1);
     EXPECT_EQ(Names(*tower), (std::vector<std::string>{"Piece 0", "Twin", "Piece 1", "Piece 2"}));
     for (auto& p : tower->pieces) EXPECT_EQ(p->controller.Get(), tower);
     EXPECT_TRUE(tower->pieces[0]->isActive);
-    EXPECT_EQ(ActiveCount(tower->gameObject().GetComponentsInChildren<TowerPiece>()), 1);
+    EXPECT_EQ(ActiveCount(tower->sceneObject().GetComponentsInTree<TowerPiece>()), 1);
     EXPECT_EQ(p1->tower.Get(), tower);
     EXPECT_FALSE(p0->tower);
 }
@@ -131,7 +131,7 @@ TEST_F(TowerLevel, BossDyingWhilePiecesRemainDropsTheLowestFromTheList) {
 TEST_F(TowerLevel, ScriptedFallSlidesWithCancelledTweens) {
     TowerController* tower = AddTower(p1, 3, 1, true);
     Start();
-    for (auto& p : tower->pieces) EXPECT_EQ(p->gameObject().GetComponent<RigidBody>(), nullptr);
+    for (auto& p : tower->pieces) EXPECT_EQ(p->sceneObject().GetComponent<RigidBody>(), nullptr);
     EXPECT_FLOAT_EQ(tower->GroundY(), 0.5f);
     EXPECT_FLOAT_EQ(tower->YDif(), 1.0f);
     Ref<TowerPiece> top = tower->pieces[2];
@@ -174,9 +174,9 @@ TEST_F(TowerLevel, BossHealthBarAndDeathAsRagdoll) {
     ASSERT_EQ(boss->bodyColliders.size(), 3u);
     EXPECT_FALSE(boss->mainRigidbody->isKinematic());
     EXPECT_TRUE(boss->mainCollider->enabled());
-    for (auto* limb : boss->gameObject().GetComponentsInChildren<RigidBody>())
+    for (auto* limb : boss->sceneObject().GetComponentsInTree<RigidBody>())
         EXPECT_TRUE(limb == boss->mainRigidbody.Get() || limb->isKinematic());
-    for (auto* c : boss->gameObject().GetComponentsInChildren<Collider>(true))
+    for (auto* c : boss->sceneObject().GetComponentsInTree<Collider>(true))
         EXPECT_TRUE(c == boss->mainCollider.Get() || !c->enabled());
 
     for (int hit = 1; hit <= 9; ++hit) {
@@ -188,18 +188,18 @@ TEST_F(TowerLevel, BossHealthBarAndDeathAsRagdoll) {
     EXPECT_EQ(boss->life, -3);
     EXPECT_FLOAT_EQ(boss->healthBar->FillAmount(), 0);
     EXPECT_TRUE(boss->isDead);
-    EXPECT_FALSE(boss->canvas->gameObject().activeSelf());
+    EXPECT_FALSE(boss->canvas->sceneObject().ownActive());
     EXPECT_FALSE(boss->animator->enabled());
     EXPECT_TRUE(boss->mainRigidbody->isKinematic());
     EXPECT_FALSE(boss->mainCollider->enabled());
-    for (auto* limb : boss->gameObject().GetComponentsInChildren<RigidBody>())
+    for (auto* limb : boss->sceneObject().GetComponentsInTree<RigidBody>())
         EXPECT_TRUE(limb == boss->mainRigidbody.Get() || !limb->isKinematic());
     // The fallen limbs no longer block the crowd on whatever platform they land.
     for (auto& limb : boss->bodyRigidbodies)
-        EXPECT_EQ(limb->gameObject().layer(), engine::Layers::NameToLayer("GuyDead"));
-    const Vec3 armBefore = boss->gameObject().Child(0).transform().Position();
+        EXPECT_EQ(limb->sceneObject().layer(), engine::Layers::NameToLayer("GuyDead"));
+    const Vec3 armBefore = boss->sceneObject().Child(0).transform().Position();
     Frames(20);
-    EXPECT_LT(boss->gameObject().Child(0).transform().Position().y, armBefore.y);  // the limbs fall
+    EXPECT_LT(boss->sceneObject().Child(0).transform().Position().y, armBefore.y);  // the limbs fall
 }
 
 TEST_F(TowerLevel, BossFlashesAtMostOncePerTenthOfASecond) {
@@ -207,7 +207,7 @@ TEST_F(TowerLevel, BossFlashesAtMostOncePerTenthOfASecond) {
     BossBehavior* boss = AddBoss(tower, 100);
     boss->flashToggle = true;
     Start();
-    MeshRenderer* limb = boss->gameObject().Child(0).GetComponent<MeshRenderer>();
+    MeshRenderer* limb = boss->sceneObject().Child(0).GetComponent<MeshRenderer>();
     boss->Hurt(1);
     EXPECT_EQ(limb->material, deadMaterial);
     Frames(1);

@@ -176,7 +176,7 @@ TEST_F(Retry, ARemovedControlLeavesNoTapSubscription) {
     CanvasHandler::instance->failPanel->SetActive(true);
     hw.Frame();
     EXPECT_EQ(GestureHandler::OnTap.Count(), 1u);
-    hw.world.DestroyNow(&retry->gameObject());
+    hw.world.DestroyNow(&retry->sceneObject());
     EXPECT_EQ(GestureHandler::OnTap.Count(), 0u);
 }
 

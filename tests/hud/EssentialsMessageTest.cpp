@@ -25,12 +25,12 @@ TEST(EssentialsMessage, ShowsAMessageAtTheMessagePointWithDefaultTimings) {
     handler->UIMessagePoint->SetAnchoredPosition({0, 300});
 
     Essentials::DisplayUIMessage("NICE");
-    auto labels = hw.canvas->GetComponentsInChildren<MessageUI>();
+    auto labels = hw.canvas->GetComponentsInTree<MessageUI>();
     ASSERT_EQ(labels.size(), 1u);
-    EXPECT_EQ(labels[0]->gameObject().Parent(), hw.canvas);
+    EXPECT_EQ(labels[0]->sceneObject().Parent(), hw.canvas);
     EXPECT_EQ(labels[0]->messageText->Text(), "NICE");
     hw.Idle(40);  // 0.3 s in, 1 s of life: still there
-    EXPECT_EQ(hw.canvas->GetComponentsInChildren<MessageUI>().size(), 1u);
+    EXPECT_EQ(hw.canvas->GetComponentsInTree<MessageUI>().size(), 1u);
     hw.Idle(60);
-    EXPECT_TRUE(hw.canvas->GetComponentsInChildren<MessageUI>().empty());
+    EXPECT_TRUE(hw.canvas->GetComponentsInTree<MessageUI>().empty());
 }

@@ -73,9 +73,9 @@ TEST_F(Templates, CanvasHandlerHasEveryPanelAndLabel) {
         EXPECT_TRUE(*ref);
     EXPECT_TRUE(h->progressBar && h->customProgressBar && h->stageBar && h->UIMessagePoint);
     EXPECT_TRUE(h->messageUI && h->messageWorld);
-    EXPECT_TRUE(h->startPanel->activeSelf());
-    EXPECT_FALSE(h->gamePanel->activeSelf() || h->winPanel->activeSelf() || h->failPanel->activeSelf() ||
-                 h->settingsPanel->activeSelf());
+    EXPECT_TRUE(h->startPanel->ownActive());
+    EXPECT_FALSE(h->gamePanel->ownActive() || h->winPanel->ownActive() || h->failPanel->ownActive() ||
+                 h->settingsPanel->ownActive());
     h->UpdateLevelInfo(7);
     EXPECT_EQ(h->startLevelText->Text(), "LEVEL 7");
 }
@@ -86,12 +86,12 @@ TEST_F(Templates, StartPanelLeavesTheScreenToTheTapExceptItsButtons) {
     EXPECT_TRUE(engine::Ui::IsPointerOverControl(CentreOf("Level Canvas/Start Panel/Settings Button")));
     hw.Tap({540, 900});
     EXPECT_EQ(GameManager::instance->gameState, GameState::INGAME);
-    EXPECT_TRUE(CanvasHandler::instance->gamePanel->activeSelf());
+    EXPECT_TRUE(CanvasHandler::instance->gamePanel->ownActive());
 }
 
 TEST_F(Templates, SettingsButtonOpensTogglesThatSwitchHapticsAndSound) {
     hw.Tap(CentreOf("Level Canvas/Start Panel/Settings Button"));
-    ASSERT_TRUE(CanvasHandler::instance->settingsPanel->activeSelf());
+    ASSERT_TRUE(CanvasHandler::instance->settingsPanel->ownActive());
     hw.Idle(30);  // the card's pop-in
     EXPECT_EQ(GameManager::instance->gameState, GameState::READY);
 
@@ -104,7 +104,7 @@ TEST_F(Templates, SettingsButtonOpensTogglesThatSwitchHapticsAndSound) {
     EXPECT_EQ(engine::Prefs().GetInt(SoundModule::Instance->soundPreference, -1), 0);
 
     hw.Tap(CentreOf("Level Canvas/Settings Panel/Card/Close Button"));
-    EXPECT_FALSE(CanvasHandler::instance->settingsPanel->activeSelf());
+    EXPECT_FALSE(CanvasHandler::instance->settingsPanel->ownActive());
 }
 
 TEST_F(Templates, ServicesAreReady) {

@@ -72,16 +72,16 @@ TEST_F(StageBar, PiecesAreCentredOnePerStep) {
         EXPECT_EQ(bar->barCount, c.platforms - 1);
         ASSERT_EQ(bar->bars.size(), c.xs.size()) << c.platforms << " platforms";
         for (size_t i = 0; i < c.xs.size(); ++i) {
-            engine::SceneObject& piece = bar->bars[i]->gameObject();
-            EXPECT_EQ(piece.Parent(), &bar->gameObject());
+            engine::SceneObject& piece = bar->bars[i]->sceneObject();
+            EXPECT_EQ(piece.Parent(), &bar->sceneObject());
             const engine::Vec2 at = piece.GetComponent<engine::RectTransform>()->AnchoredPosition();
             EXPECT_FLOAT_EQ(at.x, c.xs[i]);
             EXPECT_FLOAT_EQ(at.y, 0);
             EXPECT_EQ(piece.transform().LocalScale(), engine::Vec3(1, 1, 1));
         }
         EXPECT_EQ(Filled(*bar), 0);
-        hw.world.DestroyNow(&bar->gameObject());
-        hw.world.DestroyNow(&LevelFlow::singleton->gameObject());
+        hw.world.DestroyNow(&bar->sceneObject());
+        hw.world.DestroyNow(&LevelFlow::singleton->sceneObject());
     }
 }
 

@@ -51,11 +51,11 @@ TEST_F(Widgets, FadeOutHidesItsElementAndStartsOverWhenShownAgain) {
     EXPECT_LT(group->alpha, 1);
     hw.Idle(16);
     EXPECT_FLOAT_EQ(group->alpha, 0);
-    EXPECT_FALSE(fade->gameObject().activeSelf());
+    EXPECT_FALSE(fade->sceneObject().ownActive());
 
-    fade->gameObject().SetActive(true);
+    fade->sceneObject().SetActive(true);
     EXPECT_FLOAT_EQ(group->alpha, 1);
-    EXPECT_TRUE(fade->gameObject().activeSelf());
+    EXPECT_TRUE(fade->sceneObject().ownActive());
 }
 
 TEST_F(Widgets, FadeOutWaitsItsDelay) {
@@ -87,9 +87,9 @@ TEST_F(Widgets, MoveFromToSlidesInToItsLayoutPlace) {
     EXPECT_NEAR(rect->AnchoredPosition().y, -200, 1e-3f);
 
     // Shown again while away from its place: that place becomes the target.
-    move->gameObject().SetActive(false);
+    move->sceneObject().SetActive(false);
     rect->SetAnchoredPosition({0, -500});
-    move->gameObject().SetActive(true);
+    move->sceneObject().SetActive(true);
     EXPECT_EQ(move->to, engine::Vec3(0, -500, 0));
 }
 

@@ -113,7 +113,7 @@ TEST_F(Gestures, OneGesturePerTouchAndUnsubscribedOnRemoval) {
     EXPECT_EQ(Swipe({60, 0}, 0.2f) + Swipe({-60, 0}, 0.2f), "RL");
     EXPECT_EQ(InputHandler::OnStart.Count(), 1u);
     EXPECT_EQ(InputHandler::OnRelease.Count(), 1u);
-    world.DestroyNow(&gestures->gameObject());
+    world.DestroyNow(&gestures->sceneObject());
     EXPECT_TRUE(InputHandler::OnStart.Empty());
     EXPECT_TRUE(InputHandler::OnRelease.Empty());
     EXPECT_EQ(Swipe({60, 0}, 0.2f), "");

@@ -212,7 +212,7 @@ TEST_F(TouchInput, ListsOutliveSceneLoadsAndHandlersAreReplaced) {
         return true;
     });
     auto& keeper = world.CreateObject("Keeper");
-    keeper.dontDestroyOnLoad = true;
+    keeper.keptAcrossLoads = true;
     auto* kept = keeper.AddComponent<TouchJournal>();
     engine::Ref<InputHandler> first = handler;
     Frame();

@@ -97,25 +97,25 @@ TEST(AngleAxis, PositiveTurnAboutUpTakesForwardToRight) {
     EXPECT_TRUE(SameRotation(AngleAxis(45, {0, 0, 0}), kIdentity));
 }
 
-TEST(LookRotation, PointsForwardAndKeepsUpright) {
+TEST(FacingRotation, PointsForwardAndKeepsUpright) {
     const Vec3 directions[] = {kRight, -kForward, kForward, {1, 2, 3}, {-4, -1, 0.5f}};
     for (Vec3 d : directions) {
         SCOPED_TRACE(test::Show(d));
-        Quat q = LookRotation(d);
+        Quat q = FacingRotation(d);
         EXPECT_TRUE(test::IsUnit(q));
         EXPECT_TRUE(VecNear(q * kForward, glm::normalize(d)));
         EXPECT_NEAR((q * kRight).y, 0, 1e-5f);  // no roll: local right stays horizontal
         EXPECT_GT((q * kUp).y, 0);
     }
-    EXPECT_TRUE(VecNear(LookRotation(-kForward) * kRight, -kRight));
+    EXPECT_TRUE(VecNear(FacingRotation(-kForward) * kRight, -kRight));
 }
 
-TEST(LookRotation, CustomUpAndDegenerateInputs) {
-    Quat q = LookRotation(kForward, kRight);  // lying on its side
+TEST(FacingRotation, CustomUpAndDegenerateInputs) {
+    Quat q = FacingRotation(kForward, kRight);  // lying on its side
     EXPECT_TRUE(VecNear(q * kUp, kRight));
-    EXPECT_TRUE(SameRotation(LookRotation({0, 0, 0}), kIdentity));
+    EXPECT_TRUE(SameRotation(FacingRotation({0, 0, 0}), kIdentity));
     for (Vec3 d : {Vec3{0, 5, 0}, Vec3{0, -1, 0}}) {
-        Quat vertical = LookRotation(d);
+        Quat vertical = FacingRotation(d);
         EXPECT_TRUE(test::IsUnit(vertical)) << test::Show(d);
         EXPECT_TRUE(VecNear(vertical * kForward, glm::normalize(d))) << test::Show(d);
     }

@@ -32,7 +32,7 @@ class ReturnsToPool : public Component {
     TOPPLE_COMPONENT(ReturnsToPool)
 public:
     static void Describe(TypeInfo<ReturnsToPool>&) {}
-    void OnParticlesStopped() override { ObjectPool::Current().Recycle(&gameObject()); }
+    void OnParticlesStopped() override { ObjectPool::Current().Recycle(&sceneObject()); }
 };
 TOPPLE_REGISTER_COMPONENT(ReturnsToPool)
 
@@ -243,7 +243,7 @@ TEST_F(ParticleFixture, DeactivateAndDestroyStopActions) {
     doomed->stopAction = ParticleStopAction::Destroy;
     fx->stopAction = ParticleStopAction::Deactivate;
     Run(1.25f);
-    EXPECT_FALSE(obj.activeSelf());
+    EXPECT_FALSE(obj.ownActive());
     EXPECT_EQ(tw.world.Find("Doomed"), nullptr);
     EXPECT_EQ(tw.world.ObjectCount(), 1u);
     EXPECT_TRUE(tw.world.System<ParticleSimulation>().Systems().empty());
@@ -260,7 +260,7 @@ TEST(PooledParticles, AnEffectThatEndsGoesBackToThePool) {
 
     SceneObject* a = pool.Spawn(splash, {0, 0, 0}, kIdentity);
     tw.Frames(10, kDt);
-    EXPECT_FALSE(a->activeSelf());  // ended and recycled itself
+    EXPECT_FALSE(a->ownActive());  // ended and recycled itself
     EXPECT_TRUE(pool.LiveCopies(splash).empty());
     SceneObject* b = pool.Spawn(splash, {3, 0, 0}, kIdentity);
     EXPECT_EQ(b, a);

@@ -23,7 +23,7 @@ TEST_F(ColliderTest, TriggerOnABodyRidesAlongAndReports) {
     trigger->SetRadius(0.5f);
     trigger->SetTrigger(true);
     Steps(1);
-    EXPECT_EQ(trigger->attachedRigidbody(), rb);
+    EXPECT_EQ(trigger->attachedBody(), rb);
     int sensed = -1;
     for (int i = 0; i < 200 && sensed < 0; ++i) {
         rb->SetVelocity({2, 0, 0});
@@ -61,12 +61,12 @@ TEST_F(ColliderTest, SwitchingCollidersOnABodyRebuildsItsShape) {
     rb->SetConstraints(RigidBodyConstraints::FreezeRotation);
     Steps(60);
     EXPECT_NEAR(boss.transform().Position().y, 1, 0.02f);
-    EXPECT_EQ(small->attachedRigidbody(), nullptr);
+    EXPECT_EQ(small->attachedBody(), nullptr);
     main->SetEnabled(false);
     small->SetEnabled(true);
     Steps(60);
     // Now the boss rests on the little sphere, whose bottom was 0.4 above the ground.
-    EXPECT_EQ(small->attachedRigidbody(), rb);
+    EXPECT_EQ(small->attachedBody(), rb);
     EXPECT_NEAR(boss.transform().Position().y, 0.6f, 0.02f);
     EXPECT_NEAR(feet.transform().Position().y, 0.1f, 0.02f);
     EXPECT_TRUE(Physics::OverlapSphere({0, 1.5f, 0}, 0.3f).empty());
@@ -94,7 +94,7 @@ TEST_F(ColliderTest, DisabledBodyLeavesStaticCollidersAndComesBack) {
     rb->SetEnabled(false);
     Steps(20);
     EXPECT_EQ(box.transform().Position().y, y);  // static now: it hangs where it was
-    EXPECT_EQ(box.GetComponent<Collider>()->attachedRigidbody(), nullptr);
+    EXPECT_EQ(box.GetComponent<Collider>()->attachedBody(), nullptr);
     EXPECT_FALSE(rb->IsSimulated());
     rb->SetEnabled(true);
     Steps(100);

@@ -197,7 +197,7 @@ TEST_F(EventsTest, ACrowdLayerThatIgnoresItselfStillMeetsTheRestAndAnswersQuerie
 
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({4, 5, 0}, {0, -1, 0}, 10, Layers::GetMask({"Guy"}), hit));
-    EXPECT_EQ(&hit.collider->gameObject(), guys[4]);
+    EXPECT_EQ(&hit.collider->sceneObject(), guys[4]);
     EXPECT_NEAR(hit.point.y, 0.5f, 0.01f);
     EXPECT_EQ(Physics::OverlapSphere({2, 0.25f, 0}, 0.3f, Layers::GetMask({"Guy"})).size(), 2u);
 

@@ -18,7 +18,7 @@ const EventLog::Entry* EventLog::First(const std::string& kind) const {
 }
 
 void EventLog::Record(std::string kind, const Collider& other, const Contact* c) {
-    Entry e{std::move(kind), other.gameObject().name(), world()->System<PhysicsWorld>().GetStats().steps, c ? *c : Contact{}};
+    Entry e{std::move(kind), other.sceneObject().name(), world()->System<PhysicsWorld>().GetStats().steps, c ? *c : Contact{}};
     entries.push_back(e);
     if (onEvent) onEvent(e);
 }

@@ -12,7 +12,7 @@ struct QueriesTest : PhysicsTest {};
 
 std::vector<std::string> Names(const std::vector<Collider*>& hits) {
     std::vector<std::string> out;
-    for (Collider* c : hits) out.push_back(c->gameObject().name());
+    for (Collider* c : hits) out.push_back(c->sceneObject().name());
     return out;
 }
 
@@ -57,7 +57,7 @@ TEST_F(QueriesTest, OverlapSphereBoundaryIsInclusive) {
         SCOPED_TRACE(shape->name());
         auto touching = [&](float r) {
             for (Collider* c : Physics::OverlapSphere({0, 0, 0}, r))
-                if (&c->gameObject() == shape) return true;
+                if (&c->sceneObject() == shape) return true;
             return false;
         };
         EXPECT_TRUE(touching(2.0f + 1e-5f));
@@ -98,14 +98,14 @@ TEST_F(QueriesTest, RaycastReturnsTheNearestHit) {
     EXPECT_EQ(hit.rigidbody, nullptr);
 
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, Layers::GetMask({"Ground"}), hit));
-    EXPECT_EQ(&hit.collider->gameObject(), &ground);
+    EXPECT_EQ(&hit.collider->sceneObject(), &ground);
     EXPECT_NEAR(hit.distance, 10, 1e-5f);
 
     // Sideways into the crate's face, and into a body.
     auto& guy = Capsule("Guy", {-5, 1, 0}, 0.25f, 1);
     guy.GetComponent<RigidBody>()->SetKinematic(true);
     ASSERT_TRUE(Physics::Raycast({-10, 1, 0}, {1, 0, 0}, 20, Physics::kAllLayers, hit));
-    EXPECT_EQ(&hit.collider->gameObject(), &guy);
+    EXPECT_EQ(&hit.collider->sceneObject(), &guy);
     EXPECT_NEAR(hit.distance, 4.75f, 1e-5f);
     EXPECT_NEAR(hit.normal.x, -1, 1e-5f);
     EXPECT_EQ(hit.rigidbody, guy.GetComponent<RigidBody>());

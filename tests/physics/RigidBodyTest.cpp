@@ -195,14 +195,14 @@ TEST_F(RigidBodyTest, RemovedBodyLeavesItsColliderBehindAsStatic) {
     auto* col = box.GetComponent<BoxCollider>();
     Ref<RigidBody> rb = box.GetComponent<RigidBody>();
     Steps(5);
-    EXPECT_EQ(col->attachedRigidbody(), rb.Get());
+    EXPECT_EQ(col->attachedBody(), rb.Get());
     Destroy(rb.Get());
     Destroy(rb.Get());  // twice in a frame, and again once gone: harmless
     Steps(1);
     EXPECT_FALSE(rb);
     Destroy(rb.Get());
     Steps(1);
-    EXPECT_EQ(col->attachedRigidbody(), nullptr);
+    EXPECT_EQ(col->attachedBody(), nullptr);
     EXPECT_EQ(Physics().GetStats().bodies, 0u);
     EXPECT_EQ(Physics().GetStats().staticColliders, 2u);
 
@@ -227,7 +227,7 @@ TEST_F(RigidBodyTest, CollidersOnChildrenFormOneBody) {
     auto* rb = root.AddComponent<RigidBody>();
     Steps(150);
     EXPECT_EQ(Physics().GetStats().bodies, 1u);
-    EXPECT_EQ(left.GetComponent<Collider>()->attachedRigidbody(), rb);
+    EXPECT_EQ(left.GetComponent<Collider>()->attachedBody(), rb);
     // Both ends rest on the ground, so the bar tilts towards the bigger ball and the children move with it.
     EXPECT_NEAR(left.transform().Position().y, 0.5f, 0.03f);
     EXPECT_NEAR(right.transform().Position().y, 1.0f, 0.03f);

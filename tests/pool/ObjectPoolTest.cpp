@@ -47,14 +47,14 @@ TEST_F(PoolFixture, ARecycledCopyIsHandedOutAgainAndStartsOnlyOnce) {
     EXPECT_EQ(Hooks(a).tag, 7);  // a real copy of the template
     tw.Frames(1);
     EXPECT_TRUE(pool.Recycle(a));
-    EXPECT_FALSE(a->activeSelf());
+    EXPECT_FALSE(a->ownActive());
     EXPECT_EQ(pool.LiveCopies(stain), std::vector<SceneObject*>{b});
     EXPECT_EQ(pool.IdleCount(stain->Root()), 1);
 
     Quat turn = AngleAxis(90, {0, 1, 0});
     SceneObject* c = pool.Spawn(stain, {5, 0, 3}, turn);
     EXPECT_EQ(c, a);  // the recycled copy, not a new one
-    EXPECT_TRUE(c->activeInHierarchy());
+    EXPECT_TRUE(c->activeInTree());
     EXPECT_EQ(c->transform().Position(), Vec3(5, 0, 3));
     EXPECT_LT(Angle(c->transform().Rotation(), turn), 0.01f);
     EXPECT_EQ(pool.LiveCopies(stain), (std::vector<SceneObject*>{b, c}));
@@ -127,9 +127,9 @@ TEST_F(PoolFixture, MisuseIsReportedAndChangesNothing) {
     auto& stranger = tw.world.CreateObject("Stranger");
     EXPECT_FALSE(pool.Recycle(&stranger));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "\"Stranger\" was not spawned by the pool"));
-    EXPECT_TRUE(stranger.activeSelf());
+    EXPECT_TRUE(stranger.ownActive());
     EXPECT_EQ(pool.LiveCopies(stain), std::vector<SceneObject*>{copy});
-    EXPECT_TRUE(copy->activeSelf());
+    EXPECT_TRUE(copy->ownActive());
 
     EXPECT_TRUE(pool.Recycle(copy));
     EXPECT_FALSE(pool.Recycle(copy));

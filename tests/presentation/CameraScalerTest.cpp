@@ -45,7 +45,7 @@ TEST_F(Scaler, FieldOfViewFollowsTheScreensShapeWithinTheClamps) {
         engine::Camera* cam = MakeCamera(c.screen, c.maxRatio);
         EXPECT_NEAR(cam->fieldOfView, 40 * c.factor, 1e-3f) << c.screen.x << " x " << c.screen.y;
         EXPECT_TRUE(log.Contains(engine::LogLevel::Info, std::to_string(int(c.screen.x))));
-        tw.world.DestroyNow(&cam->gameObject());
+        tw.world.DestroyNow(&cam->sceneObject());
     }
 }
 

@@ -97,7 +97,7 @@ TEST_F(HapticsRig, TheSwitchOutlivesTheScene) {
     engine::Prefs().SetInt("VibrateOn", 0);
     VibrationHandler* handler = AddHandler();
     tw.Frames(1);
-    tw.world.DestroyNow(&handler->gameObject());
+    tw.world.DestroyNow(&handler->sceneObject());
     EXPECT_FALSE(VibrationHandler::instance);
     Essentials::Vibrate(HapticTypes::Warning);
     EXPECT_TRUE(recorder->Events().empty());

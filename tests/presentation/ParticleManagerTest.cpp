@@ -38,8 +38,8 @@ TEST_F(Particles, OneQueueOfInactiveChildrenPerTemplate) {
     for (size_t id = 0; id < 3; ++id) {
         ASSERT_EQ(m->Pools()[id].size(), 2u);
         for (const auto& copy : m->Pools()[id]) {
-            EXPECT_FALSE(copy->activeSelf());
-            EXPECT_EQ(copy->Parent(), &m->gameObject());
+            EXPECT_FALSE(copy->ownActive());
+            EXPECT_EQ(copy->Parent(), &m->sceneObject());
             EXPECT_EQ(copy->name(), "Effect " + std::to_string(id));
         }
     }
@@ -55,7 +55,7 @@ TEST_F(Particles, TheFourthCallReusesTheOldestCopy) {
     EXPECT_NE(used[0], used[1]);
     EXPECT_NE(used[1], used[2]);
     EXPECT_EQ(used[3], used[0]);
-    EXPECT_TRUE(used[0]->activeSelf());
+    EXPECT_TRUE(used[0]->ownActive());
     EXPECT_EQ(used[0]->transform().Position(), engine::Vec3(3, 0, 0));  // moved to the new call's place
     EXPECT_EQ(used[1]->transform().Position(), engine::Vec3(1, 0, 0));
 }
@@ -74,7 +74,7 @@ TEST_F(Particles, AttachedCopyFollowsItsParentAndIsReplacedWhenLost) {
     m->CallEffect(0, {5, 0, 0});  // the lost copy's turn: a fresh one
     engine::SceneObject* fresh = m->Pools()[0].back().Get();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh->Parent(), &m->gameObject());
+    EXPECT_EQ(fresh->Parent(), &m->sceneObject());
     EXPECT_EQ(fresh->transform().Position(), engine::Vec3(5, 0, 0));
     EXPECT_EQ(m->Pools()[0].size(), 2u);
 }

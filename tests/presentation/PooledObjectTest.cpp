@@ -34,7 +34,7 @@ TEST(PooledObject, AFinishedEffectIsRecycled) {
     EXPECT_EQ(pool.LiveCopies(effect).size(), 1u);
     tw.Seconds(0.5f);  // the burst's particles have lived their 0.3 s
     EXPECT_TRUE(pool.LiveCopies(effect).empty());
-    EXPECT_FALSE(copy->activeSelf());
+    EXPECT_FALSE(copy->ownActive());
     EXPECT_EQ(pool.Spawn(effect, {2, 0, 0}, engine::kIdentity), copy);  // and reused
 }
 

@@ -68,7 +68,7 @@ TEST_F(Zoning, PaletteByLevelTable) {
         EXPECT_TRUE(z->isReady);
         EXPECT_EQ(ChosenIndex(*z), c.expected) << c.palettes << " palettes, " << c.perPalette << " per palette, level "
                                                << c.level;
-        tw.world.DestroyNow(&z->gameObject());
+        tw.world.DestroyNow(&z->sceneObject());
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(Zoning, TheFirstLiveManagerKeepsTheInstanceAndEssentialsAsksIt) {
     EXPECT_TRUE(second->isReady);  // it still picks for itself
     EXPECT_EQ(Essentials::GetMaterial(Materials::BLUEGUY), palettes[0]->materials[1]);  // level 2 / 1 % 2 = 0
 
-    tw.world.DestroyNow(&first->gameObject());
+    tw.world.DestroyNow(&first->sceneObject());
     MakeManager(1);  // a destroyed manager counts as none
     EXPECT_NE(ZoningManager::instance.Get(), second);
     EXPECT_EQ(ZoningManager::instance->activePalette, palettes[0]);
@@ -147,7 +147,7 @@ TEST_F(Zoning, ZonableObjectRetriesWhileTheManagerHasNoPalettes) {
     EXPECT_TRUE(zonable->IsInvoking("ApplyMaterial"));
     EXPECT_EQ(renderer->material, authored);
 
-    tw.world.DestroyNow(&ZoningManager::instance->gameObject());
+    tw.world.DestroyNow(&ZoningManager::instance->sceneObject());
     tw.Seconds(0.3f);  // the manager is gone: the retries stop
     EXPECT_FALSE(zonable->IsInvoking("ApplyMaterial"));
     EXPECT_EQ(renderer->material, authored);
@@ -170,7 +170,7 @@ TEST_F(Zoning, SimpleVariantSwapsTheGroundByLevel) {
         zoning->materials = materials;
         tw.Frames(1);
         EXPECT_EQ(renderer->material, expected < 0 ? sceneGround : materials[size_t(expected)]) << "level " << level;
-        tw.world.DestroyNow(&zoning->gameObject());
+        tw.world.DestroyNow(&zoning->sceneObject());
     }
 }
 

@@ -59,7 +59,7 @@ TEST(SceneRendererTest, OnlyEnabledRenderersOnActiveObjectsAreDrawnAtTheirTransf
     MeshRenderer* b = w.AddBox("B", {0, 0, 5}, &group);
     MeshRenderer* c = w.AddBox("C", {0, 0, 6});
     c->mesh = nullptr; // nothing to draw
-    a->gameObject().transform().SetLocalScale({2, 2, 2});
+    a->sceneObject().transform().SetLocalScale({2, 2, 2});
 
     ASSERT_EQ(w.Build().draws.size(), 2u);
     bool foundA = false;
@@ -78,7 +78,7 @@ TEST(SceneRendererTest, OnlyEnabledRenderersOnActiveObjectsAreDrawnAtTheirTransf
     group.SetActive(true);
     a->SetEnabled(true);
     EXPECT_EQ(w.Build().draws.size(), 2u);
-    w.world.DestroyNow(&b->gameObject());
+    w.world.DestroyNow(&b->sceneObject());
     EXPECT_EQ(w.Build().draws.size(), 1u);
 }
 
@@ -90,11 +90,11 @@ TEST(SceneRendererTest, RegistryStaysExactThroughManyToggles) {
     std::mt19937 rng(7);
     for (int step = 0; step < 2000; ++step) {
         MeshRenderer* r = renderers[rng() % renderers.size()];
-        if (rng() % 4 == 0) r->gameObject().SetActive(!r->gameObject().activeSelf());
+        if (rng() % 4 == 0) r->sceneObject().SetActive(!r->sceneObject().ownActive());
         else r->SetEnabled(!r->enabled());
         if (step % 97 == 0) {
             size_t expected = 0;
-            for (MeshRenderer* x : renderers) expected += x->IsActiveAndEnabled();
+            for (MeshRenderer* x : renderers) expected += x->IsEnabledInTree();
             ASSERT_EQ(w.Build().draws.size(), expected) << "step " << step;
             EXPECT_EQ(w.Scene().MeshRendererCount(), expected);
         }
@@ -199,7 +199,7 @@ TEST(SceneRendererTest, ParticlesCanvasAndWorldTextReachTheFrame) {
     missing.AddComponent<RectTransform>();
     missing.AddComponent<Image>()->sprite = "no such sprite";
     auto* label = w.world.CreateObject("Label", &canvas).AddComponent<TextLabel>();
-    label->gameObject().AddComponent<RectTransform>();
+    label->sceneObject().AddComponent<RectTransform>();
     label->text = "LEVEL 4";
     label->alignment = HorizontalAlignment::Left;
     auto* floating = w.world.CreateObject("Float").AddComponent<TextLabel>();

@@ -36,7 +36,7 @@ public:
     static void Describe(TypeInfo<StartsTween>&) {}
     int id = 0;
     void OnFrame() override {
-        if (!id) id = Tween::MoveLocalX(gameObject(), 1, 0.5f, {.ease = Ease::Linear}).Id();
+        if (!id) id = Tween::MoveLocalX(sceneObject(), 1, 0.5f, {.ease = Ease::Linear}).Id();
     }
 };
 TOPPLE_REGISTER_COMPONENT(StartsTween)

@@ -54,7 +54,7 @@ TEST_F(UiTweenFixture, AlphaFadesAfterItsDelayFromTheValueThen) {
     Run(0.25f);
     EXPECT_TRUE(done);
     EXPECT_EQ(group->alpha, 0);
-    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_FALSE(panel.ownActive());
 }
 
 TEST_F(UiTweenFixture, TheTweensBelongToTheirComponents) {

@@ -43,7 +43,7 @@ TEST(Conversion, WorldToCanvasGoesThroughTheCamera) {
     // A floating "+1" placed beside the point: canvas position of an element under a nested parent.
     auto& canvas = ui.MakeCanvas();
     RectTransform* area = ui.MakeRect(canvas, "Area", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {500, 500}});
-    RectTransform* plus = ui.MakeRect(area->gameObject(), "Plus", {.sizeDelta = {80, 40}});
+    RectTransform* plus = ui.MakeRect(area->sceneObject(), "Plus", {.sizeDelta = {80, 40}});
     plus->SetCanvasPosition(Vec2(c) + Vec2(50, 0));
     EXPECT_NEAR(plus->transform().Position().x, c.x + 50, 1e-3f);
     EXPECT_NEAR(plus->ScreenRect().Center().x, (c.x + 50) / 2, 1e-3f);

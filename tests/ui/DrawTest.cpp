@@ -29,11 +29,11 @@ TEST(CanvasDraw, OrderFollowsSortOrderAndHierarchy) {
     auto& base = ui.MakeCanvas("Base", 0);
     ui.MakeImage(top, "Popup", {});
     Image* panel = ui.MakeImage(base, "Panel", {});
-    panel->gameObject().AddComponent<TextLabel>()->text = "Title";
-    ui.MakeImage(panel->gameObject(), "Icon", {});
+    panel->sceneObject().AddComponent<TextLabel>()->text = "Title";
+    ui.MakeImage(panel->sceneObject(), "Icon", {});
     ui.MakeImage(base, "Footer", {});
     Image* hidden = ui.MakeImage(base, "Hidden", {});
-    hidden->gameObject().SetActive(false);
+    hidden->sceneObject().SetActive(false);
     ui.MakeImage(base, "Off", {})->SetEnabled(false);
 
     std::vector<CanvasDrawItem> items;
@@ -49,13 +49,13 @@ TEST(CanvasDraw, AlphaMultipliesThroughNestedGroups) {
     test::UiWorld ui;
     auto& canvas = ui.MakeCanvas();
     Image* panel = ui.MakeImage(canvas, "Panel", {});
-    auto* outer = panel->gameObject().AddComponent<CanvasGroup>();
+    auto* outer = panel->sceneObject().AddComponent<CanvasGroup>();
     outer->alpha = 0.5f;
-    Image* inner = ui.MakeImage(panel->gameObject(), "Inner", {});
+    Image* inner = ui.MakeImage(panel->sceneObject(), "Inner", {});
     inner->color = {1, 0, 0, 0.8f};
-    auto* innerGroup = inner->gameObject().AddComponent<CanvasGroup>();
+    auto* innerGroup = inner->sceneObject().AddComponent<CanvasGroup>();
     innerGroup->alpha = 0.5f;
-    auto* label = ui.MakeRect(inner->gameObject(), "Label", {})->gameObject().AddComponent<TextLabel>();
+    auto* label = ui.MakeRect(inner->sceneObject(), "Label", {})->sceneObject().AddComponent<TextLabel>();
     label->text = "x";
     label->outline = true;
 
@@ -86,13 +86,13 @@ TEST(CanvasDraw, ItemsCarryPixelsAndTheirComponentsSettings) {
     bar->fillClockwise = false;
     bar->fillAmount = 1.7f;
     bar->preserveAspect = true;
-    auto* label = bar->gameObject().AddComponent<TextLabel>();
+    auto* label = bar->sceneObject().AddComponent<TextLabel>();
     label->text = "LEVEL 12";
     label->size = 90;
     label->alignment = HorizontalAlignment::Left;
     label->outline = true;
     label->outlineWidth = 0.1f;
-    auto* button = bar->gameObject().AddComponent<Button>();
+    auto* button = bar->sceneObject().AddComponent<Button>();
     button->interactable = false;
 
     std::vector<CanvasDrawItem> items;
@@ -122,9 +122,9 @@ TEST(CanvasDraw, SliderDrivesItsFillRectangle) {
     test::UiWorld ui;
     auto& canvas = ui.MakeCanvas();
     RectTransform* track = ui.MakeRect(canvas, "Track", {.sizeDelta = {800, 40}});
-    RectTransform* fill = ui.MakeRect(track->gameObject(), "Fill", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    fill->gameObject().AddComponent<Image>();
-    auto* slider = track->gameObject().AddComponent<Slider>();
+    RectTransform* fill = ui.MakeRect(track->sceneObject(), "Fill", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    fill->sceneObject().AddComponent<Image>();
+    auto* slider = track->sceneObject().AddComponent<Slider>();
     slider->fillRect = fill;
     slider->minValue = 10;
     slider->maxValue = 20;
@@ -234,7 +234,7 @@ TEST(CanvasDraw, LabelsOutsideCanvasesAreWorldText) {
     label->outline = true;
     label->outlineWidth = 0.1f;
     auto& canvas = ui.MakeCanvas();
-    ui.MakeRect(canvas, "OnCanvas", {})->gameObject().AddComponent<TextLabel>()->text = "LEVEL 1";
+    ui.MakeRect(canvas, "OnCanvas", {})->sceneObject().AddComponent<TextLabel>()->text = "LEVEL 1";
     ui.world.CreateObject("Empty").AddComponent<TextLabel>();
 
     std::vector<WorldTextItem> texts;

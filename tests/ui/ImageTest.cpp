@@ -77,7 +77,7 @@ TEST(ImageSprite, AnAssetLeavesItsNameForCopies) {
     star->name = "star_filled";
     image->SetSprite(star);
     EXPECT_EQ(image->spriteAsset.get(), star.get());
-    SceneObject* copy = ui.world.Instantiate(&image->gameObject(), &canvas);
+    SceneObject* copy = ui.world.Instantiate(&image->sceneObject(), &canvas);
     EXPECT_EQ(copy->GetComponent<Image>()->sprite, "star_filled");
     image->SetSprite("star_empty");
     EXPECT_EQ(image->spriteAsset, nullptr);

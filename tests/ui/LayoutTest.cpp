@@ -7,7 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 using namespace engine;
-using test::RectSpec;
+using test::RectSetup;
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST(Layout, RectanglesOnThreeScreenShapes) {
 
         struct Case {
             const char* name;
-            RectSpec spec;
+            RectSetup setup;
             Vec2 min, size; // expected, canvas units
         } cases[] = {
             {"corner", {{1, 1}, {1, 1}, {1, 1}, {-20, -30}, {200, 100}}, {W - 220, H - 130}, {200, 100}},
@@ -39,18 +39,18 @@ TEST(Layout, RectanglesOnThreeScreenShapes) {
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            RectTransform* r = ui.MakeRect(canvas, c.name, c.spec);
+            RectTransform* r = ui.MakeRect(canvas, c.name, c.setup);
             test::ExpectRect(r->ScreenRect(), c.min * s, c.size * s, 2e-3f);
             // World positions of screen-canvas elements read in canvas units.
-            Vec2 pivotPoint = c.min + c.spec.pivot * c.size;
+            Vec2 pivotPoint = c.min + c.setup.pivot * c.size;
             EXPECT_NEAR(r->transform().Position().x, pivotPoint.x, 1e-3f);
             EXPECT_NEAR(r->transform().Position().y, pivotPoint.y, 1e-3f);
         }
 
         // Nesting: a panel pivoted at its corner, a box at the panel's top-right, a strip stretched in the box.
         RectTransform* panel = ui.MakeRect(canvas, "panel", {{0, 0}, {1, 1}, {0, 0}, {20, 30}, {-40, -60}});
-        RectTransform* box = ui.MakeRect(panel->gameObject(), "box", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}});
-        RectTransform* strip = ui.MakeRect(box->gameObject(), "strip", {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-20, 0}});
+        RectTransform* box = ui.MakeRect(panel->sceneObject(), "box", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}});
+        RectTransform* strip = ui.MakeRect(box->sceneObject(), "strip", {{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-20, 0}});
         Vec2 boxMin{20 + (W - 40) - 110, 30 + (H - 60) - 60};
         test::ExpectRect(panel->ScreenRect(), Vec2(20, 30) * s, Vec2(W - 40, H - 60) * s, 2e-3f);
         test::ExpectRect(box->ScreenRect(), boxMin * s, Vec2(100, 50) * s, 2e-3f);
@@ -76,7 +76,7 @@ TEST(Layout, AnchoredPositionAndTransformStayInStep) {
     test::UiWorld ui;
     auto& canvas = ui.MakeCanvas();
     RectTransform* panel = ui.MakeRect(canvas, "panel", {{0, 0}, {0, 0}, {0, 0}, {100, 200}, {400, 400}});
-    RectTransform* icon = ui.MakeRect(panel->gameObject(), "icon", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {-50, -50}, {40, 40}});
+    RectTransform* icon = ui.MakeRect(panel->sceneObject(), "icon", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {-50, -50}, {40, 40}});
 
     // Setting the anchored position moves the Transform...
     icon->SetAnchoredPosition({-100, -20});
@@ -131,7 +131,7 @@ TEST(Layout, RotationAndScaleComeFromTheTransform) {
     EXPECT_NEAR(corners[0].x, (540 + 50) * 0.5f, 1e-3f);
     EXPECT_NEAR(corners[0].y, (960 - 100) * 0.5f, 1e-3f);
 
-    r->gameObject().AddComponent<Image>();
+    r->sceneObject().AddComponent<Image>();
     std::vector<CanvasDrawItem> items;
     CollectCanvasDraw(ui.world, items);
     ASSERT_EQ(items.size(), 1u);

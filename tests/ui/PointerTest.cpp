@@ -28,10 +28,10 @@ struct Scene : test::UiWorld {
     SceneObject& canvas = MakeCanvas("Hud", 0);
     Image* backdrop = MakeImage(canvas, "Backdrop", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     Image* panel = MakeImage(canvas, "Panel", {.sizeDelta = {600, 600}});
-    Image* buttonImage = MakeImage(panel->gameObject(), "Button", {.sizeDelta = {300, 120}});
-    Button* button = buttonImage->gameObject().AddComponent<Button>();
-    TextLabel* label = MakeRect(buttonImage->gameObject(), "Label", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}})
-                           ->gameObject().AddComponent<TextLabel>();
+    Image* buttonImage = MakeImage(panel->sceneObject(), "Button", {.sizeDelta = {300, 120}});
+    Button* button = buttonImage->sceneObject().AddComponent<Button>();
+    TextLabel* label = MakeRect(buttonImage->sceneObject(), "Label", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}})
+                           ->sceneObject().AddComponent<TextLabel>();
     SceneObject& overlay = MakeCanvas("Overlay", 5);
     Image* badge = MakeImage(overlay, "Badge", {.anchoredPosition = {120, 0}, .sizeDelta = {100, 100}});
 
@@ -62,9 +62,9 @@ TEST(Pointer, HitsTheTopmostTargetInDrawOrder) {
 
     s.label->raycastTarget = true;
     EXPECT_EQ(s.Hit(kButtonCentre), "Label");   // children draw after their parent
-    s.backdrop->gameObject().SetSiblingIndex(2);
+    s.backdrop->sceneObject().SetSiblingIndex(2);
     EXPECT_EQ(s.Hit(kButtonCentre), "Backdrop"); // now drawn last, over the panel
-    s.backdrop->gameObject().SetSiblingIndex(0);
+    s.backdrop->sceneObject().SetSiblingIndex(0);
 
     s.overlay.GetComponent<Canvas>()->SetEnabled(false);
     EXPECT_EQ(s.Hit(kBadge), "Label");
@@ -76,7 +76,7 @@ TEST(Pointer, HitsTheTopmostTargetInDrawOrder) {
 
 TEST(Pointer, CanvasGroupsAndInactiveObjectsLetPressesThrough) {
     Scene s;
-    auto* group = s.panel->gameObject().AddComponent<CanvasGroup>();
+    auto* group = s.panel->sceneObject().AddComponent<CanvasGroup>();
     group->blocksRaycasts = false;
     EXPECT_EQ(s.Hit(kButtonCentre), "Backdrop");  // the whole subtree passes the press on
     group->SetEnabled(false);
@@ -86,7 +86,7 @@ TEST(Pointer, CanvasGroupsAndInactiveObjectsLetPressesThrough) {
     group->blocksRaycasts = true;
     group->alpha = 0;
     EXPECT_EQ(s.Hit(kButtonCentre), "Button");
-    s.panel->gameObject().SetActive(false);
+    s.panel->sceneObject().SetActive(false);
     EXPECT_EQ(s.Hit(kButtonCentre), "Backdrop");
 }
 
@@ -165,7 +165,7 @@ TEST(Pointer, OnlyInteractableButtonsClick) {
     EXPECT_EQ(s.button->CurrentTint(), s.button->disabledColor);
     s.button->interactable = true;
 
-    auto* group = s.panel->gameObject().AddComponent<CanvasGroup>();
+    auto* group = s.panel->sceneObject().AddComponent<CanvasGroup>();
     group->interactable = false;
     EXPECT_FALSE(tapCounts());
     group->interactable = true;

@@ -17,7 +17,7 @@
 
 namespace test {
 
-struct RectSpec {
+struct RectSetup {
     engine::Vec2 anchorMin{0.5f, 0.5f};
     engine::Vec2 anchorMax{0.5f, 0.5f};
     engine::Vec2 pivot{0.5f, 0.5f};
@@ -34,18 +34,18 @@ struct UiWorld : TestWorld {
         o.AddComponent<engine::Canvas>()->sortOrder = sortOrder;
         return o;
     }
-    engine::RectTransform* MakeRect(engine::SceneObject& parent, const char* name, const RectSpec& spec) {
+    engine::RectTransform* MakeRect(engine::SceneObject& parent, const char* name, const RectSetup& setup) {
         auto& o = world.CreateObject(name, &parent);
         auto* r = o.AddComponent<engine::RectTransform>();
-        r->anchorMin = spec.anchorMin;
-        r->anchorMax = spec.anchorMax;
-        r->pivot = spec.pivot;
-        r->sizeDelta = spec.sizeDelta;
-        r->SetAnchoredPosition(spec.anchoredPosition);
+        r->anchorMin = setup.anchorMin;
+        r->anchorMax = setup.anchorMax;
+        r->pivot = setup.pivot;
+        r->sizeDelta = setup.sizeDelta;
+        r->SetAnchoredPosition(setup.anchoredPosition);
         return r;
     }
-    engine::Image* MakeImage(engine::SceneObject& parent, const char* name, const RectSpec& spec) {
-        return MakeRect(parent, name, spec)->gameObject().AddComponent<engine::Image>();
+    engine::Image* MakeImage(engine::SceneObject& parent, const char* name, const RectSetup& setup) {
+        return MakeRect(parent, name, setup)->sceneObject().AddComponent<engine::Image>();
     }
     // One frame of the primary pointer, fed as the platform does.
     void Pointer(engine::Vec2 position, bool held, bool pressed, bool released) {

@@ -92,6 +92,6 @@ TEST(MiscUtil, GetClosestPassesOverEmptyAndForeignEntries) {
     auto* wanted = Place<Marker>(tw.world, {5, 0, 0});
     auto* gone = Place<Marker>(tw.world, {0, 0, 0});
     std::vector<engine::Ref<engine::Component>> refs{near, wanted, gone};
-    tw.world.DestroyNow(&gone->gameObject());
+    tw.world.DestroyNow(&gone->sceneObject());
     EXPECT_EQ(MiscUtil::GetClosest<Marker>(refs, {0, 0, 0}), wanted);
 }

@@ -102,7 +102,7 @@ TEST(PeriodicUtil, LastCreatedIsTheInstance) {
     EXPECT_EQ(game::PeriodicUtil::instance.Get(), first);
     auto* second = tw.world.CreateObject("B").AddComponent<game::PeriodicUtil>();
     EXPECT_EQ(game::PeriodicUtil::instance.Get(), second);
-    tw.world.DestroyNow(&second->gameObject());
+    tw.world.DestroyNow(&second->sceneObject());
     EXPECT_FALSE(game::PeriodicUtil::instance);
 }
 

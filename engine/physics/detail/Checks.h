@@ -12,7 +12,7 @@ namespace engine::detail {
 
 inline bool Accept(bool ok, const Component& c, std::string_view setting, std::string_view rule) {
     if (!ok)
-        Log::Error(std::string(setting) + " on \"" + c.gameObject().Path() + "\" " + std::string(rule) +
+        Log::Error(std::string(setting) + " on \"" + c.sceneObject().Path() + "\" " + std::string(rule) +
                    "; the value was left unchanged");
     return ok;
 }

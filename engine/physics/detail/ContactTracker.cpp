@@ -118,7 +118,7 @@ void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
     if (!trigger) {
         scratch_.collider = other;
         scratch_.thisCollider = self;
-        scratch_.otherObject = &other->gameObject();
+        scratch_.otherObject = &other->sceneObject();
         scratch_.relativeVelocity = fromLo ? p.hiVelocity - p.loVelocity : p.loVelocity - p.hiVelocity;
         scratch_.points.clear();
         for (uint32_t i = 0; i < p.pointCount; ++i) {
@@ -139,9 +139,9 @@ void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
             else c->OnContactStay(scratch_);
         }
     };
-    SceneObject& own = self->gameObject();
+    SceneObject& own = self->sceneObject();
     deliverTo(own);
-    if (body && !body->IsDestroyed() && !self->IsDestroyed() && &body->gameObject() != &own) deliverTo(body->gameObject());
+    if (body && !body->IsDestroyed() && !self->IsDestroyed() && &body->sceneObject() != &own) deliverTo(body->sceneObject());
 }
 
 void ContactTracker::Deliver() {

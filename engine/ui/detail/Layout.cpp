@@ -107,7 +107,7 @@ namespace {
 
 void PlaceScreenRoot(Canvas& canvas) {
     // Element world positions then read as canvas units from the bottom-left corner.
-    Transform& t = canvas.gameObject().transform();
+    Transform& t = canvas.sceneObject().transform();
     Vec3 centre(canvas.Size() * 0.5f, 0);
     if (t.Position() != centre) t.SetPosition(centre);
     if (t.Rotation() != kIdentity) t.SetRotation(kIdentity);
@@ -155,7 +155,7 @@ struct Walker {
             }
             toCanvas = parentMatrix * LocalMatrix(o.transform());
         }
-        bool active = o.activeInHierarchy();
+        bool active = o.activeInTree();
         if (!active && !includeInactive) return;
         if (active && visit) visit({o, rect, own.size, toCanvas, groups});
         for (const auto& child : o.Children()) Walk(*child, toCanvas, own, groups, nullptr);
@@ -166,7 +166,7 @@ struct Walker {
 
 void WalkCanvas(Canvas& canvas, bool includeInactive, const std::function<void(const ElementVisit&)>& visit) {
     if (!canvas.IsWorldSpace()) PlaceScreenRoot(canvas);
-    Walker{includeInactive, visit}.Walk(canvas.gameObject(), RootMatrix(canvas), {}, {}, &canvas);
+    Walker{includeInactive, visit}.Walk(canvas.sceneObject(), RootMatrix(canvas), {}, {}, &canvas);
 }
 
 } // namespace engine::detail

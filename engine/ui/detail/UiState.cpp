@@ -57,7 +57,7 @@ void UiState::Register(TextLabel& label) {
 std::vector<Canvas*> UiState::RootCanvases(bool worldSpace) {
     std::vector<Canvas*> out;
     for (Canvas* c : Live(canvases_))
-        if (c->IsWorldSpace() == worldSpace && c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
+        if (c->IsWorldSpace() == worldSpace && c->IsEnabledInTree() && c->IsRootCanvas()) out.push_back(c);
     if (!worldSpace)
         std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
