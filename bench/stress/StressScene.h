@@ -15,6 +15,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/UiBridge.h"
@@ -22,6 +23,7 @@
 #include "src/gameplay/GuyBehavior.h"
 #include "src/gameplay/LevelFlow.h"
 #include "src/gameplay/MultiplierBehavior.h"
+#include "src/gameplay/TowerPiece.h"
 #include "src/input/InputEvents.h"
 
 #include <algorithm>
@@ -41,7 +43,6 @@ struct StressOptions {
 class StressScene {
 public:
     static constexpr float kStep = 0.02f;
-    static constexpr float kTowerFront = 148.8f;  // the near face of the towers' lowest pieces
     static constexpr const char* kFile = TOPPLE_SOURCE_DIR "/bench/stress/Stress.json";
 
     explicit StressScene(StressOptions options) : options_(options) {
@@ -63,6 +64,7 @@ public:
         world_->Scenes().LoadScene("Stress");
         world_->RunFrame(0);  // the scene is built at the end of this frame; start hooks come with the next
         if (!error_.empty()) return;
+        towerFront_ = NearestTowerFace();
         SetGateAmounts(std::max(0, options_.crowd - 1));
         PlaceWaitingGuys(options_.waiting);
     }
@@ -112,8 +114,11 @@ public:
     int FramesBeforeImpact() const {
         float speed = 16;
         if (Flow() && !Flow()->firedGuys.empty() && Flow()->firedGuys.front()) speed = Flow()->firedGuys.front()->fireSpeed;
-        return int((kTowerFront - 1 - FrontZ()) / (speed * kStep));
+        return int((towerFront_ - 1 - FrontZ()) / (speed * kStep));
     }
+
+    // Where the towers begin along the flight path: the near face of their nearest piece.
+    float TowerFront() const { return towerFront_; }
 
 
 private:
@@ -134,6 +139,17 @@ private:
         for (int i = 0; i < n; ++i) gates[size_t(i)]->amount = spawned / n + (i < spawned % n ? 1 : 0);
     }
 
+    float NearestTowerFace() const {
+        float front = 1e9f;
+        for (game::TowerPiece* piece : world_->FindComponents<game::TowerPiece>()) {
+            const engine::Transform& t = piece->transform();
+            float half = 0.5f * t.WorldScale().z;
+            if (auto* box = piece->GetComponent<engine::BoxCollider>()) half *= box->size().z;
+            front = std::min(front, t.Position().z - half);
+        }
+        return front;
+    }
+
     void PlaceWaitingGuys(int count) {
         auto guy = world_->Assets().Find<engine::Template>("Guy");
         if (!guy || count <= 0) return;
@@ -150,6 +166,7 @@ private:
     engine::Input input_;
     std::unique_ptr<engine::World> world_;
     bool fingerDown_ = false;
+    float towerFront_ = 0;
     std::string error_;
 };
 

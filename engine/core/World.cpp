@@ -143,7 +143,7 @@ void World::MakeLive(SceneObject& o, SceneObject* parent) {
     ++objectCount_;
     for (auto& c : o.components_) {
         for (int s = 0; s < 3; ++s) {
-            if (c->Type().Hooks() & kSlotBits[s]) {
+            if (c->Hooks() & kSlotBits[s]) {
                 c->hookSlots_[s] = int(impl_->hooks[s].items.size());
                 impl_->hooks[s].items.push_back(c.get());
             }
@@ -339,7 +339,7 @@ void World::OnActiveChanged(SceneObject& o, bool wasActive) {
 
 void World::OnComponentAdded(Component& c) {
     for (int s = 0; s < 3; ++s) {
-        if (c.Type().Hooks() & kSlotBits[s]) {
+        if (c.Hooks() & kSlotBits[s]) {
             c.hookSlots_[s] = int(impl_->hooks[s].items.size());
             impl_->hooks[s].items.push_back(&c);
         }
@@ -564,13 +564,13 @@ struct RoutineCount {
 };
 } // namespace detail
 
-static void EndRoutine(World::Impl&, RoutineRecord& r) {
+static void EndRoutine(RoutineRecord& r) {
     r.handle.destroy();
     r.handle = {};
     if (Component* owner = r.owner.Get(); owner && detail::RoutineCount::Of(*owner) > 0) --detail::RoutineCount::Of(*owner);
 }
 
-static bool HasRoutines(const World::Impl&, const Component& c) { return detail::RoutineCount::Of(c) > 0; }
+static bool HasRoutines(const Component& c) { return detail::RoutineCount::Of(c) > 0; }
 
 static void Resume(World::Impl& impl, RoutineRecord& r) {
     RoutineRecord* previous = impl.running;
@@ -581,7 +581,7 @@ static void Resume(World::Impl& impl, RoutineRecord& r) {
     r.running = false;
     impl.running = previous;
     if (r.handle.done() || r.cancelled) {
-        EndRoutine(impl, r);
+        EndRoutine(r);
     } else if (r.wait == WaitKind::None) {
         r.wait = WaitKind::Frame;  // suspended on something foreign: poll it each frame
     }
@@ -601,30 +601,30 @@ RoutineId World::StartRoutine(Component& c, Routine routine) {
     return id;
 }
 
-static void Cancel(World::Impl& impl, RoutineRecord& r) {
+static void Cancel(RoutineRecord& r) {
     r.cancelled = true;
-    if (!r.running && r.handle) EndRoutine(impl, r);
+    if (!r.running && r.handle) EndRoutine(r);
 }
 
 void World::StopRoutine(RoutineId id) {
     auto& list = impl_->routines;
     auto it = std::lower_bound(list.begin(), list.end(), id, [](const auto& r, RoutineId x) { return r->id < x; });
-    if (it != list.end() && (*it)->id == id) Cancel(*impl_, **it);
+    if (it != list.end() && (*it)->id == id) Cancel(**it);
 }
 
 void World::StopRoutines(const Component& c) {
-    if (!HasRoutines(*impl_, c)) return;
+    if (!HasRoutines(c)) return;
     for (auto& r : impl_->routines)
-        if (r->owner.Get() == &c || !r->owner) Cancel(*impl_, *r);
+        if (r->owner.Get() == &c || !r->owner) Cancel(*r);
 }
 
 void World::StopRoutines(const SceneObject& o) {
     bool any = false;
-    for (const auto& c : o.components_) any = any || HasRoutines(*impl_, *c);
+    for (const auto& c : o.components_) any = any || HasRoutines(*c);
     if (!any) return;
     for (auto& r : impl_->routines) {
         Component* c = r->owner.Get();
-        if (!c || &c->sceneObject() == &o) Cancel(*impl_, *r);
+        if (!c || &c->sceneObject() == &o) Cancel(*r);
     }
 }
 

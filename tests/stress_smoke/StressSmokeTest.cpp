@@ -22,7 +22,7 @@ TEST(StressSmokeTest, TheGatesMakeTheWholeCrowdAndItReachesTheTowers) {
     // On to the towers, and a moment of the crash.
     const int flight = scene.FramesBeforeImpact();
     for (int i = 0; i < flight + 25; ++i) scene.Frame();
-    EXPECT_GT(scene.FrontZ(), bench::StressScene::kTowerFront - 2);
+    EXPECT_GT(scene.FrontZ(), scene.TowerFront() - 2);
     engine::RenderFrame draws;
     scene.BuildDraws(draws);
     EXPECT_GT(draws.draws.size(), 1000u);
