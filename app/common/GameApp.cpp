@@ -18,6 +18,7 @@
 #include "engine/services/SdlHaptics.h"
 #include "src/presentation/GameAudio.h"
 #include "src/presentation/HapticTypes.h"
+#include "src/presentation/VibrationHandler.h"
 
 #include <cstdio>
 #include <fstream>
@@ -126,6 +127,7 @@ bool GameApp::Setup() {
     } else {
         engine::CurrentHaptics().SetBackend(engine::OpenDeviceHaptics());
     }
+    game::VibrationHandler::ApplyStoredSetting();
     s.audio = std::make_unique<engine::AudioDevice>(engine::AudioDeviceSettings{.headless = o.headless});
     game::SetCurrentAudioDevice(s.audio.get());
 

@@ -9,9 +9,12 @@ void VibrationHandler::OnCreate() { instance = this; }
 
 void VibrationHandler::OnStart() { CheckPreferenceChange(); }
 
-void VibrationHandler::CheckPreferenceChange() {
-    allowedToVibrate = engine::Prefs().GetInt(kPreferenceKey, 1) != 0;
-    engine::CurrentHaptics().SetEnabled(allowedToVibrate);
+void VibrationHandler::CheckPreferenceChange() { allowedToVibrate = ApplyStoredSetting(); }
+
+bool VibrationHandler::ApplyStoredSetting() {
+    const bool allowed = engine::Prefs().GetInt(kPreferenceKey, 1) != 0;
+    engine::CurrentHaptics().SetEnabled(allowed);
+    return allowed;
 }
 
 void VibrationHandler::Describe(engine::TypeInfo<VibrationHandler>& t) {

@@ -3,6 +3,7 @@
 // loads until the next handler sets it. The vibration toggle calls CheckPreferenceChange after each change.
 //   engine::Prefs().SetInt("VibrateOn", 0);
 //   VibrationHandler::instance->CheckPreferenceChange();   // haptics off at once
+//   VibrationHandler::ApplyStoredSetting();                // at launch, before the first scene plays anything
 #pragma once
 
 #include "engine/core/Component.h"
@@ -22,6 +23,10 @@ public:
     void OnCreate() override;
     void OnStart() override;
     void CheckPreferenceChange();
+    // Sets the haptics switch from the stored setting and returns it. The application calls it at launch:
+    // a scene's game manager pulses on creation, before that scene's handler has started, and the switch
+    // of a fresh process is on.
+    static bool ApplyStoredSetting();
 
     static void Describe(engine::TypeInfo<VibrationHandler>& t);
 };
