@@ -186,8 +186,14 @@ void GuyBehavior::Die() {
     }
     if (rigidbody) ApplyConstraints(*rigidbody, GuyConstraints::NONE);
 
+    engine::RaycastHit ground;
     switch (reaction) {
     case CollisionReaction::SPLAT:
+        // Struck over water (or the void) there is nothing to splat on: the guy drops, free of its locks.
+        if (!Splatter::FindGround(transform().Position(), ground)) {
+            engine::Destroy(&sceneObject(), kFallRemoveDelay);
+            break;
+        }
         if (splatter) splatter->Splat();
         if (deathFlash) {
             engine::Ref<engine::SceneObject> self = &sceneObject();
@@ -210,6 +216,29 @@ void GuyBehavior::Die() {
     }
 }
 
+void GuyBehavior::Drown(const engine::SceneObject& water) {
+    const bool wasDead = isDead;
+    isDead = true;
+    isFired = true;
+    SpawnWaterSplash(waterSplash, sceneObject(), water);
+    if (flipState) flipState->StopAnimation();
+    isInWater = true;
+    if (rigidbody) {
+        rigidbody->SetVelocity(rigidbody->Velocity() * 0.5f);
+        rigidbody->SetAngularVelocity(rigidbody->AngularVelocity() * 0.5f);
+    }
+    if (wasDead) return;  // struck and falling: its death has already cleared it away
+    // A drowned guy is lost to the player: kept in a list it would keep the failure check from ever failing
+    // a level whose last guy drowned, and a call-back would bring it out of the water to be fired again.
+    SetLayer("GuyDead");
+    if (LevelFlow* flow = LevelFlow::singleton.Get()) {
+        LevelFlow::RemoveGuy(flow->activeGuys, this);
+        LevelFlow::RemoveGuy(flow->firedGuys, this);
+    }
+    if (rigidbody) ApplyConstraints(*rigidbody, GuyConstraints::NONE);  // it sinks
+    engine::Destroy(&sceneObject(), kSinkRemoveDelay);
+}
+
 void GuyBehavior::BounceBack() {
     if (!rigidbody) return;
     engine::Random& random = engine::DefaultRandom();
@@ -223,15 +252,7 @@ void GuyBehavior::OnTriggerEnter(engine::Collider& other) {
     if (sceneObject().layer() == readyLayer) return;
     engine::SceneObject& obj = other.sceneObject();
     if (obj.HasTag("Water") && !isInWater) {
-        isDead = true;
-        SpawnWaterSplash(waterSplash, sceneObject(), obj);
-        if (flipState) flipState->StopAnimation();
-        isInWater = true;
-        if (rigidbody) {
-            rigidbody->SetVelocity(rigidbody->Velocity() * 0.5f);
-            rigidbody->SetAngularVelocity(rigidbody->AngularVelocity() * 0.5f);
-        }
-        // The guy keeps its layer and stays in whichever list holds it.
+        Drown(obj);
         return;
     }
     if (obj.HasTag("Multiplier") && !isDead) {

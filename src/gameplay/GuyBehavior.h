@@ -1,8 +1,9 @@
 // One small character of the player's crowd. While waiting ("GuyReady" layer) it walks towards the current
 // platform's attraction point; fired ("Guy" layer) it slides to the firing point, then flies flat at the
-// target platform's attraction point, steering every physics step. It passes gates, falls into water, and
-// on contact with an enemy, a boss, a wall or the lowest tower piece deals damage and dies ("GuyDead"
-// layer) by its collision reaction. It keeps the level flow's two guy lists up to date itself.
+// target platform's attraction point, steering every physics step. It passes gates, and on contact with an
+// enemy, a boss, a wall or the lowest tower piece deals damage and dies ("GuyDead" layer) by its collision
+// reaction; struck where no ground lies below, it drops instead of splatting. A fired guy that meets water
+// drowns: it splashes, leaves both lists and sinks. It keeps the level flow's two guy lists up to date itself.
 // The guy's object carries its rigid body, colliders, Splatter, FlipbookStateManager and AnimationChecker.
 //   guy->Fire();      // LevelFlow::Holding, or a gate right after Born()
 //   guy->Unfire();    // LevelFlow::Proceed calls fired guys back
@@ -82,6 +83,9 @@ public:
     void Die();
 
     bool IsBorn() const { return isBorn; }
+
+    static constexpr float kSinkRemoveDelay = 1.5f;  // a drowned guy sinks out of sight
+    static constexpr float kFallRemoveDelay = 2;     // a guy struck over water drops into it
     bool HasReachedFirePoint() const { return hasReachedFirePoint; }
 
     static void ApplyConstraints(engine::RigidBody& body, GuyConstraints set);
@@ -90,6 +94,7 @@ public:
 
 private:
     void BounceBack();
+    void Drown(const engine::SceneObject& water);
     void CheckCollision(const engine::Contact& contact);
     void SlideStep();
     void FlyStep();

@@ -150,8 +150,15 @@ void LevelFlow::SteerCamera() {
     cam.SetRotation(engine::Lerp(cam.Rotation(), point->transform().Rotation(), 0.05f));
 }
 
+bool LevelFlow::HasLiveGuy() const {
+    auto live = [](const engine::Ref<GuyBehavior>& g) { return g && !g->isDead; };
+    return std::any_of(activeGuys.begin(), activeGuys.end(), live) ||
+           std::any_of(firedGuys.begin(), firedGuys.end(), live);
+}
+
 void LevelFlow::CheckFail() {
-    if (!activeGuys.empty() || !firedGuys.empty() || markedForWin) {
+    // Only a live guy can still win the level; one marked dead but still listed does not hold off the failure.
+    if (HasLiveGuy() || markedForWin) {
         canCheckFail = true;
         return;
     }

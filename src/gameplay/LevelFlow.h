@@ -2,7 +2,7 @@
 // the next one the target (whose tower is under fire). Keeps the two lists of the player's guys, which the
 // guys keep up to date themselves; finds the next guy in the firing area on every physics step, fires it
 // while a finger is held (one per 0.15 s), proceeds when the target's tower is gone, schedules the win
-// after the last platform and fails the level when no guy is left. Steers the main camera to the current
+// after the last platform and fails the level when no live guy is left. Steers the main camera to the current
 // platform's camera point. One per level scene, reached through `singleton` (the first live one wins).
 //   LevelFlow::singleton->Proceed();                        // a tower whose pieces and bosses are gone
 //   LevelFlow::AddGuy(LevelFlow::singleton->activeGuys, this);
@@ -65,6 +65,7 @@ public:
     void Proceed();
 
     bool MarkedForWin() const { return markedForWin; }
+    bool HasLiveGuy() const;  // a guy in either list that has not died or drowned
     // The firing area: the current platform's position + up + 4 x its forward.
     engine::Vec3 SearchCentre() const;
 

@@ -25,12 +25,14 @@ void Splatter::Splat() { SplatWith(blueTemplates, 0, transform().Position()); }
 
 void Splatter::SplatEnemy() { SplatWith(redTemplates, 1, transform().Position() - engine::Vec3(0, 0.3f, 0)); }
 
+bool Splatter::FindGround(engine::Vec3 from, engine::RaycastHit& hit) {
+    return engine::Physics::Raycast(from, {0, -1, 0}, kMaxDrop, engine::Layers::GetMask({"Ground"}), hit);
+}
+
 void Splatter::SplatWith(const std::vector<std::shared_ptr<engine::Template>>& templates, int effectId,
                          engine::Vec3 effectPosition) {
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(transform().Position(), {0, -1, 0}, kMaxDrop, engine::Layers::GetMask({"Ground"}),
-                                  hit))
-        return;
+    if (!FindGround(transform().Position(), hit)) return;
     PlayCue(SoundCue::Splat, 0.7f);
     std::shared_ptr<engine::Template> stain = MiscUtil::ChooseRandomly(templates);
     const float angle = engine::DefaultRandom().Range(0.0f, 360.0f);

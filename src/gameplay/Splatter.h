@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
+#include "engine/physics/Physics.h"
 
 #include <memory>
 #include <vector>
@@ -23,6 +24,9 @@ public:
     std::vector<std::shared_ptr<engine::Template>> redTemplates;   // stains of SplatEnemy()
 
     static constexpr float kMaxDrop = 20;
+
+    // The ground straight below `from`, at most kMaxDrop down; false over water or the void.
+    static bool FindGround(engine::Vec3 from, engine::RaycastHit& hit);
 
     void Splat();
     void SplatEnemy();

@@ -66,7 +66,10 @@ void TowerController::DropLowestPiece() {
 }
 
 void TowerController::ProceedWhenEmpty() {
-    if (pieces.empty() && bossList.empty() && LevelFlow::singleton) LevelFlow::singleton->Proceed();
+    if (hasProceeded || !pieces.empty() || !bossList.empty() || !LevelFlow::singleton) return;
+    // Set first: the proceed can reach back into this tower (a called-back guy's death, say).
+    hasProceeded = true;
+    LevelFlow::singleton->Proceed();
 }
 
 void TowerController::UpdateTower() {

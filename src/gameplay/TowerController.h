@@ -1,7 +1,9 @@
 // A tower: a stack of TowerPieces with bosses on top, all among the descendants of this object. Only the
 // lowest standing piece takes damage; when it dies the stack comes down one place, by physics (pieces keep
 // their rigid bodies and fall) or, with `scriptedFall`, by 0.2 s slide tweens to evenly spaced heights.
-// When no piece and no boss is left, the tower asks the level flow to proceed. It registers with the
+// When no piece and no boss is left, the tower asks the level flow to proceed, once: a piece that a boss's
+// death left active off the list can still be hit later, and must not move the level on a second time. It
+// registers with the
 // platform whose "Ground" collider lies within 3 of it. The tower owns its lists, not the pieces.
 //   tower->UpdateTower();    // TowerPiece::Die: the lowest piece has gone
 //   tower->RemoveBoss();     // BossBehavior::Die
@@ -28,6 +30,7 @@ private:
     float groundY = 0;              // scripted fall: height of the lowest piece at start
     float yDif = 0;                 // scripted fall: spacing of the pieces at start
     std::vector<int> activeTweens;  // ids of the slide tweens started by the scripted fall
+    bool hasProceeded = false;      // the level flow has been asked to proceed for this tower
 
 public:
     static constexpr float kSlideTime = 0.2f;
@@ -43,6 +46,7 @@ public:
     float GroundY() const { return groundY; }
     float YDif() const { return yDif; }
     const std::vector<int>& ActiveTweens() const { return activeTweens; }
+    bool HasProceeded() const { return hasProceeded; }
 
     static void Describe(engine::TypeInfo<TowerController>& t);
 

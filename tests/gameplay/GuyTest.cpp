@@ -209,7 +209,7 @@ TEST_F(TwoPlatforms, DeathsByReaction) {
     }
 }
 
-TEST_F(TwoPlatforms, WaterMarksAFiredGuyDeadButKeepsItListed) {
+TEST_F(TwoPlatforms, DrownedGuyLeavesTheListsSinksAndTheLastOneFailsTheLevel) {
     auto splash = std::make_shared<Template>();
     splash->name = "Splash";
     splash->root = SceneObject::CreateDetached("Splash");
@@ -221,6 +221,7 @@ TEST_F(TwoPlatforms, WaterMarksAFiredGuyDeadButKeepsItListed) {
     world.AddRoot(std::move(water));
     GuyBehavior* guy = AddGuy();
     guy->waterSplash = splash;
+    Ref<GuyBehavior> drowned = guy;
     Start();
     Hold(3);
     Release();
@@ -232,22 +233,37 @@ TEST_F(TwoPlatforms, WaterMarksAFiredGuyDeadButKeepsItListed) {
     ASSERT_TRUE(guy->isInWater);
     EXPECT_TRUE(guy->isDead);
     EXPECT_NEAR(glm::length(guy->rigidbody->Velocity()), speedBefore / 2, 0.5f);
-    EXPECT_TRUE(Holds(lf->firedGuys, guy));
-    EXPECT_EQ(guy->sceneObject().layer(), Layer("Guy"));
+    EXPECT_FALSE(Holds(lf->firedGuys, guy)) << "a drowned guy is no guy of the player any more";
+    EXPECT_FALSE(Holds(lf->activeGuys, guy));
+    EXPECT_EQ(guy->sceneObject().layer(), Layer("GuyDead"));
     auto splashes = ObjectPool::Current().LiveCopies(splash);
     ASSERT_EQ(splashes.size(), 1u);
     EXPECT_FLOAT_EQ(splashes[0]->transform().Position().y, -0.5f);
     EXPECT_NEAR(splashes[0]->transform().Position().x, guy->transform().Position().x, 0.5f);
 
-    // Listed, it keeps the failure checks from failing the level.
-    Frames(int(5 / kStep));
-    EXPECT_EQ(manager->gameState, GameState::INGAME);
-    // No more steering while in water: it only drifts on at half its speed or less.
-    EXPECT_LE(glm::length(guy->rigidbody->Velocity()), 0.5f * guy->fireSpeed + 1e-3f);
+    // It sinks and is gone; the level, whose last guy it was, fails at the next check.
+    const float surfaceY = guy->transform().Position().y;
+    Frames(int(1 / kStep));
+    ASSERT_TRUE(drowned);
+    EXPECT_LT(guy->transform().Position().y, surfaceY - 1);
+    Frames(int(1.5f / kStep));
+    EXPECT_FALSE(drowned);
+    Frames(int(2 / kStep));
+    EXPECT_EQ(manager->gameState, GameState::FAIL);
+}
 
-    lf->Proceed();
-    EXPECT_TRUE(Holds(lf->activeGuys, guy));
-    EXPECT_FALSE(guy->isFired);
+TEST_F(TwoPlatforms, FailureCheckCountsOnlyLiveGuys) {
+    // However a dead guy comes to be left in a list, it does not keep the level going.
+    GuyBehavior* guy = AddGuy();
+    Start();
+    Hold(3);
+    Release();
+    ASSERT_TRUE(Holds(lf->firedGuys, guy));
+    EXPECT_TRUE(lf->HasLiveGuy());
+    guy->isDead = true;
+    EXPECT_FALSE(lf->HasLiveGuy());
+    Frames(int(2.2f / kStep));
+    EXPECT_EQ(manager->gameState, GameState::FAIL);
 }
 
 TEST_F(TwoPlatforms, BornGuyIsListedOnceAndFliesStraightAway) {

@@ -5,6 +5,7 @@
 #include "src/gameplay/AnimateAlwaysRotate.h"
 #include "src/gameplay/AnimateAlwaysRotateAround.h"
 #include "src/gameplay/AnimateObstacleHammer.h"
+#include "src/gameplay/AnimateObstacleSlide.h"
 #include "src/gameplay/AnimateObstacleSpike.h"
 #include "src/gameplay/CollectibleBehavior.h"
 
@@ -80,6 +81,34 @@ TEST(Obstacles, SpikeMovesBetweenItsStartAndPlacedHeightForEver) {
     }
     EXPECT_NEAR(low, 0, 0.05f);
     EXPECT_NEAR(high, 2, 0.05f);
+}
+
+TEST(Obstacles, SlideWaitsItsDelayThenGoesBackAndForthBetweenStartAndPlacedPoint) {
+    Scenery s;
+    auto& root = s.world.CreateObject("Mover");
+    auto& wall = s.world.CreateObject("Wall", &root);
+    wall.transform().SetLocalPosition({3, 0, 1});
+    auto* slide = root.AddComponent<AnimateObstacleSlide>();
+    slide->startPoint = {-3, 0, 1};
+    slide->animationTime = 1;
+    slide->delay = 0.5f;
+    slide->tweenType = Ease::Linear;
+    slide->part = &wall;
+    s.Step(0.02f);
+    EXPECT_EQ(slide->EndPoint(), Vec3(3, 0, 1));
+    s.Step(0.4f);
+    EXPECT_NEAR(wall.transform().LocalPosition().x, -3, 1e-4f) << "still waiting";
+    struct Sample {
+        float after;  // seconds since the delay ended
+        float x;
+    } samples[] = {{0.5f, 0}, {1, 3}, {1.5f, 0}, {2, -3}, {2.25f, -1.5f}};
+    float at = 0.42f;
+    for (const Sample& k : samples) {
+        s.Step(0.5f + k.after - at);
+        at = 0.5f + k.after;
+        EXPECT_NEAR(wall.transform().LocalPosition().x, k.x, 0.15f) << k.after << " s in";
+        EXPECT_FLOAT_EQ(wall.transform().LocalPosition().z, 1);
+    }
 }
 
 TEST(Obstacles, RotatorTurnsAboutItsOwnAxes) {

@@ -128,6 +128,24 @@ TEST_F(TowerLevel, BossDyingWhilePiecesRemainDropsTheLowestFromTheList) {
     EXPECT_EQ(lf->PlatformIndex(), 0);
 }
 
+TEST_F(TowerLevel, TowerProceedsTheLevelOnceOnly) {
+    // A boss dies first, leaving the lowest piece active off the list; the rest of the tower falls and the
+    // level moves on; the stray piece, hit afterwards, must not move it on again and skip a platform.
+    TowerController* tower = AddTower(p1, 2, 1, false);
+    BossBehavior* boss = AddBoss(tower, 1, 2.75f);
+    Start();
+    TowerPiece* stray = tower->pieces[0].Get();
+    boss->DieTest();
+    tower->pieces[0]->Hurt(1);
+    ASSERT_EQ(lf->PlatformIndex(), 1);
+    EXPECT_TRUE(tower->HasProceeded());
+    ASSERT_TRUE(stray->isActive);
+    stray->Hurt(1);
+    EXPECT_TRUE(stray->isDead);
+    EXPECT_EQ(lf->PlatformIndex(), 1) << "a second proceed would have made the last platform current";
+    EXPECT_FALSE(lf->MarkedForWin());
+}
+
 TEST_F(TowerLevel, ScriptedFallSlidesWithCancelledTweens) {
     TowerController* tower = AddTower(p1, 3, 1, true);
     Start();
