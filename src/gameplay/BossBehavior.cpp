@@ -6,10 +6,14 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "src/gameplay/LevelFlow.h"
 #include "src/gameplay/MeshMaterials.h"
+#include "src/gameplay/PlatformBehavior.h"
 #include "src/gameplay/TowerController.h"
 #include "src/gameplay/WaterInteraction.h"
 #include "src/presentation/Essentials.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -22,6 +26,7 @@ void BossBehavior::Describe(engine::TypeInfo<BossBehavior>& t) {
         .Field("healthBar", &BossBehavior::healthBar)
         .Field("flashToggle", &BossBehavior::flashToggle)
         .Field("waterSplash", &BossBehavior::waterSplash)
+        .Field("deathTopple", &BossBehavior::deathTopple)
         .Method("Flash", &BossBehavior::Flash)
         .Method("FinishFlash", &BossBehavior::FinishFlash)
         .Method("EnableFlash", &BossBehavior::EnableFlash)
@@ -85,6 +90,29 @@ void BossBehavior::Die() {
             if (body) body->sceneObject().SetLayer(deadLayer);
         for (auto& collider : bodyColliders)
             if (collider) collider->sceneObject().SetLayer(deadLayer);
+    }
+    Topple();
+}
+
+engine::Vec3 BossBehavior::PushDirection() const {
+    engine::Vec3 away{0, 0, 1};
+    if (LevelFlow* flow = LevelFlow::singleton.Get(); flow && flow->currentPlatform) {
+        engine::Vec3 d = transform().Position() - flow->currentPlatform->transform().Position();
+        d.y = 0;
+        if (glm::length(d) > 0.01f) away = glm::normalize(d);
+    }
+    return away;
+}
+
+void BossBehavior::Topple() {
+    // Released limbs keep the still pose of the kinematic ones, and the box legs hold the body up like a
+    // table; a velocity that grows with height turns the whole body over about its feet.
+    const engine::Vec3 away = PushDirection();
+    const float feet = transform().Position().y;
+    for (auto& body : bodyRigidbodies) {
+        if (!body || body->isKinematic()) continue;
+        const float height = std::max(0.0f, body->transform().Position().y - feet);
+        body->SetVelocity(away * (deathTopple * height));
     }
 }
 

@@ -2,12 +2,14 @@
 // limbs are kinematic with their colliders off; hits take life, shown on a world-space health bar, and
 // (with `flashToggle`) flash the skinned renderers for 0.05 s. At no life left, or on falling into water,
 // it dies once: the bar goes, the tower counts it out, the animation stops and the limbs take over as a
-// ragdoll. The tower's start hook sets `controller`; the boss owns none of the referenced parts.
+// ragdoll, tipped over away from the crowd so that it collapses where it stands instead of balancing on its
+// legs. The tower's start hook sets `controller`; the boss owns none of the referenced parts.
 //   if (!boss->isDead) boss->Hurt(noneWaiting ? 4 : 1);
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
+#include "engine/math/Types.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Canvas.h"
@@ -37,10 +39,15 @@ public:
 private:
     float totalLife = 0;  // life at start
 
+    void Topple();
+
 public:
     bool flashToggle = false;                       // hits flash
     bool canFlash = false;                          // a new flash may start
     std::shared_ptr<engine::Template> waterSplash;  // spawned on falling into water
+    // At death every limb starts moving away from the crowd at this many metres per second for each metre
+    // it stands above the boss's feet: the ragdoll topples about its feet rather than being thrown.
+    float deathTopple = 2.2f;
 
     static constexpr float kFlashTime = 0.05f;
 
@@ -55,6 +62,9 @@ public:
     void DieTest();
 
     float TotalLife() const { return totalLife; }
+    // Level ground direction of the push at death: away from the platform the guys are fired from, or
+    // world forward when there is none.
+    engine::Vec3 PushDirection() const;
 
     static void Describe(engine::TypeInfo<BossBehavior>& t);
 };

@@ -116,3 +116,32 @@ TEST_F(TemplateLevel, LevelFromTemplatesPlaysThroughItsFirstTower) {
     for (const auto& line : log.Lines())
         EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
+
+// A boss killed where it stands collapses: within a second and a half its head lies near the height of its
+// feet, whether it stood on the platform or on top of its tower, instead of staying balanced on its legs.
+TEST_F(TemplateLevel, DeadBossCollapsesWhereItStands) {
+    struct Case {
+        const char* where;
+        bool onPiece;
+    };
+    for (const Case c : {Case{"on the platform", false}, Case{"on its tower", true}}) {
+        SCOPED_TRACE(c.where);
+        SceneObject* ground = Place("Platform", {0, 0, 0});
+        SceneObject* tower = Place("Tower", {0, 0, 4});
+        DestroyNow(tower->FindChild("Piece 2"));
+        DestroyNow(tower->FindChild("Piece 3"));
+        if (!c.onPiece) DestroyNow(tower->FindChild("Piece 1"));
+        const float feet = c.onPiece ? 1.2f : 0;
+        BossBehavior* boss = Place("Boss", {0, feet, 0}, tower)->GetComponent<BossBehavior>();
+        SceneObject* head = boss->sceneObject().FindChild("Head");
+        Frames(25);
+        const float standing = head->transform().Position().y - feet;
+        ASSERT_GT(standing, 1.5f) << "the boss stands before it dies";
+        boss->DieTest();
+        Frames(int(1.5f / 0.02f));
+        EXPECT_LT(head->transform().Position().y - feet, 0.45f * standing);
+        EXPECT_GT(head->transform().Position().z, boss->transform().Position().z) << "it falls away from the crowd";
+        DestroyNow(ground);
+        DestroyNow(tower);
+    }
+}
