@@ -113,6 +113,7 @@ struct CanvasText {
     TextAlign align = TextAlign::Centre;
     TextVAlign valign = TextVAlign::Middle;
     bool wrap = true;
+    bool shrinkToFit = false;       // smaller than `size` where the text would not fit rect unbroken
     float outlineWidth = 0;         // canvas units
     Color outlineColor{0, 0, 0, 1};
     Vec2 shadowOffset{0, 0};        // canvas units; zero for no shadow

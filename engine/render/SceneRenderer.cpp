@@ -175,6 +175,7 @@ void SceneRenderer::AddCanvas(RenderFrame& out) {
             out.canvas.push_back(CanvasText{.rect = ToRect(item.rect), .text = item.text, .size = item.textSize,
                                             .color = item.color, .align = ToAlign(item.alignment),
                                             .valign = ToVAlign(item.verticalAlignment), .wrap = item.wrap,
+                                            .shrinkToFit = item.shrinkToFit,
                                             .outlineWidth = item.outline ? item.outlineWidth : 0,
                                             .outlineColor = item.outlineColor, .rotation = item.rotation,
                                             .pivot = item.pivot});

@@ -107,6 +107,15 @@ Vec2 MeasureText(const Font& font, std::string_view utf8, float size, float maxW
     return {width, m.Height(lines.size())};
 }
 
+float FitTextSize(const Font& font, std::string_view utf8, float size, Vec2 box) {
+    const Vec2 measured = MeasureText(font, utf8, size);
+    float scale = 1;
+    // Width and height both grow in proportion to the size, so one division finds the fit.
+    if (measured.x > box.x) scale = std::min(scale, std::max(box.x, 0.0f) / measured.x);
+    if (measured.y > box.y) scale = std::min(scale, std::max(box.y, 0.0f) / measured.y);
+    return size * scale;
+}
+
 TextLayout LayoutText(const Font& font, std::string_view utf8, const TextStyle& style, CanvasRect box) {
     TextLayout layout;
     if (!font.Valid() || style.size <= 0) return layout;

@@ -54,5 +54,7 @@ Vec2 MeasureText(const Font& font, std::string_view utf8, float size,
 // The lines after wrapping at maxWidth, without their breaking spaces.
 std::vector<std::u32string> WrapText(const Font& font, std::string_view utf8, float size, float maxWidth);
 std::u32string DecodeUtf8(std::string_view utf8); // malformed bytes become U+FFFD
+// The largest size up to `size` at which the text, its lines unbroken, fits within `box` (width and height).
+float FitTextSize(const Font& font, std::string_view utf8, float size, Vec2 box);
 
 } // namespace engine

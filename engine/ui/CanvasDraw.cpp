@@ -81,6 +81,7 @@ void EmitText(const TextLabel& label, const detail::ElementVisit& v, const Place
     item.alignment = label.alignment;
     item.verticalAlignment = label.verticalAlignment;
     item.wrap = label.wrap;
+    item.shrinkToFit = label.shrinkToFit;
     item.outline = label.outline;
     item.outlineColor = label.outlineColor;
     item.outlineColor.a *= v.groups.alpha;

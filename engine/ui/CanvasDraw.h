@@ -51,6 +51,7 @@ struct CanvasDrawItem {
     HorizontalAlignment alignment = HorizontalAlignment::Center;
     VerticalAlignment verticalAlignment = VerticalAlignment::Middle;
     bool wrap = true;
+    bool shrinkToFit = false;
     bool outline = false;
     Color outlineColor = Color::Black();
     float outlineWidth = 0;        // pixels

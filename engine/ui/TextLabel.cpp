@@ -17,6 +17,7 @@ void TextLabel::Describe(TypeInfo<TextLabel>& t) {
         .Field("outlineColor", &TextLabel::outlineColor)
         .Field("outlineWidth", &TextLabel::outlineWidth)
         .Field("wrap", &TextLabel::wrap)
+        .Field("shrinkToFit", &TextLabel::shrinkToFit)
         .Field("raycastTarget", &TextLabel::raycastTarget);
 }
 

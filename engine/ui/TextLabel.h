@@ -27,6 +27,9 @@ public:
     Color outlineColor = Color::Black();
     float outlineWidth = 0.08f;          // fraction of the size
     bool wrap = true;                    // break lines to fit the rectangle's width (canvas labels)
+    // Canvas labels: draw at `size` or smaller, as large as the text fits the rectangle without breaking
+    // lines (a counter that must show any number on one line). Wrapping is off while this is on.
+    bool shrinkToFit = false;
     // Off by default: labels sit on buttons and panels and should not swallow taps of their own.
     bool raycastTarget = false;
 

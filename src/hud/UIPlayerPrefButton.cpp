@@ -23,7 +23,11 @@ void UIPlayerPrefButton::OnStart() {
 
 void UIPlayerPrefButton::CheckPlayerPref() {
     isOpen = engine::Prefs().GetInt(playerPref, 1) != 0;
-    if (cross) cross->SetEnabled(!isOpen);
+    if (cross) {
+        cross->SetEnabled(!isOpen);
+        // A cross drawn in several pieces (a disc and its mark) hides with its children.
+        if (&cross->sceneObject() != &sceneObject()) cross->sceneObject().SetActive(!isOpen);
+    }
     if (settingsText) settingsText->SetText(isOpen ? textEnabled : textDisabled);
     switch (settingType) {
     case SettingType::VIBRATION:

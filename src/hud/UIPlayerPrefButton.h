@@ -1,5 +1,6 @@
 // An on/off toggle of the settings panel, kept in stored preferences under `playerPref` (1 on, 0 off,
-// absent means on). It shows its state with a cross over the button and a label, and makes the setting
+// absent means on). It shows its state with a cross over the button (the cross's element is hidden with
+// its children while the setting is on) and a label, and makes the setting
 // take effect at once: VIBRATION switches the haptics service (its key must be "VibrateOn"), SOUND mutes
 // the game's sound output.
 //   // content: { "type": "UIPlayerPrefButton", "playerPref": "VibrateOn", "settingType": "VIBRATION",

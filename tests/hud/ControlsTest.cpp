@@ -202,7 +202,8 @@ struct Toggle : Level {
         hw.Frame();
     }
     bool Showing(const UIPlayerPrefButton& t, bool on) const {
-        return t.isOpen == on && t.cross->enabled() == !on && t.settingsText->Text() == (on ? "ON" : "OFF");
+        return t.isOpen == on && t.cross->enabled() == !on && t.cross->sceneObject().ownActive() == !on &&
+               t.settingsText->Text() == (on ? "ON" : "OFF");
     }
 };
 

@@ -3,6 +3,10 @@
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Template.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/detail/CanvasBuilder.h"
+#include "src/hud/UICollectiblesHandler.h"
 #include "src/game/CanvasHandler.h"
 #include "src/game/GameManager.h"
 #include "src/hud/UIPlayerPrefButton.h"
@@ -120,4 +124,38 @@ TEST_F(Templates, ServicesAreReady) {
     EXPECT_TRUE(CamFollow::Instance);
     EXPECT_EQ(CamFollow::Instance->GetComponent<engine::Camera>()->depthTextureMode, engine::DepthTextureMode::Depth);
     EXPECT_EQ(GameManager::instance->cameraConfettiPoint.Get(), hw.world.Find("Main Camera/Screen Confetti Point"));
+}
+
+TEST_F(Templates, CurrencyCounterShowsAnyTotalOnOneLineInsideItsPanel) {
+    const engine::Font& font = engine::Font::Default();
+    ASSERT_TRUE(font.Valid());
+    auto* panel = hw.world.Find("Level Canvas/Currency")->GetComponent<engine::RectTransform>();
+    for (int total : {0, 1999, 2000, 123456, 2147483647}) {
+        SCOPED_TRACE(total);
+        UICollectiblesHandler::instance->UpdateCurrency(total, 0);
+        hw.Idle(1);
+        engine::RenderFrame frame;
+        hw.world.System<engine::SceneRenderer>().BuildFrame({1080, 1920}, frame);
+        // The counter's text as the renderer lays it out, alone in a frame of its own.
+        engine::RenderFrame alone;
+        alone.camera = frame.camera;
+        alone.canvasReferenceWidth = frame.canvasReferenceWidth;
+        for (const auto& item : frame.canvas)
+            if (const auto* t = std::get_if<engine::CanvasText>(&item); t && t->text == std::to_string(total)) alone.canvas.push_back(*t);
+        ASSERT_EQ(alone.canvas.size(), 1u);
+        const auto& text = std::get<engine::CanvasText>(alone.canvas[0]);
+        engine::detail::CanvasGeometry geometry;
+        engine::detail::BuildCanvas(alone, font, geometry);
+        ASSERT_FALSE(geometry.vertices.empty());
+        engine::Vec2 lo(1e9f), hi(-1e9f);
+        for (const auto& v : geometry.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        const engine::UiRect box = panel->ScreenRect();
+        EXPECT_GE(lo.x, box.position.x);
+        EXPECT_LE(hi.x, box.position.x + box.size.x);
+        EXPECT_LT(hi.y - lo.y, 1.5f * text.size) << "more than one line";  // glyph quads carry a margin
+        EXPECT_GE(hi.y - lo.y, text.size * 0.25f) << "shrunk past reading";
+    }
 }

@@ -128,14 +128,16 @@ void BuildText(const RenderFrame& frame, const Font& font, const CanvasText& t, 
     if (t.text.empty() || t.color.a <= 0 || !font.Valid()) return;
     const float s = frame.CanvasScale();
     const CanvasRect r = ToPixels(frame, t.rect, t.anchor);
-    const float size = t.size * s;
-    TextStyle style{.size = size, .align = t.align, .valign = t.valign, .wrap = t.wrap, .snapToPixels = t.rotation == 0};
+    const float size = t.shrinkToFit ? FitTextSize(font, t.text, t.size * s, r.size) : t.size * s;
+    const float shrunk = t.size > 0 && s > 0 ? size / (t.size * s) : 1;  // the outline shrinks with the text
+    TextStyle style{.size = size, .align = t.align, .valign = t.valign, .wrap = t.wrap && !t.shrinkToFit,
+                    .snapToPixels = t.rotation == 0};
     const TextLayout layout = LayoutText(font, t.text, style, r);
     if (layout.glyphs.empty()) return;
 
     const Rotation rot = MakeRotation(r.position + t.pivot * r.size, t.rotation);
     const float edge = Font::kEdgeValue;
-    const float outer = t.outlineWidth > 0 ? font.ValueAtDistance(t.outlineWidth * s, size) : edge;
+    const float outer = t.outlineWidth > 0 ? font.ValueAtDistance(t.outlineWidth * s * shrunk, size) : edge;
     CanvasVertex main{};
     main.color = t.color.ToVec4();
     main.outline = t.outlineWidth > 0 ? t.outlineColor.ToVec4() : main.color;
