@@ -4,12 +4,14 @@
 // work finished outside the timed region; on a software GL driver it also carries the driver's vertex
 // processing, which runs inside the draw calls. Needs an offscreen GL context (SDL_VIDEODRIVER=offscreen) for
 // the third; skips it without one.
+#include "src/presentation/CharacterMeshes.h"
+#include "src/presentation/GamePictures.h"
+
 #include "engine/math/Rotation.h"
 #include "engine/platform/SdlWindow.h"
-#include "engine/render/CharacterMeshes.h"
 #include "engine/render/MeshGen.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SpriteGen.h"
+#include "engine/render/SpriteCanvas.h"
 #include "engine/render/detail/Batcher.h"
 #include "engine/render/detail/CanvasBuilder.h"
 #include "engine/render/detail/SpriteBuilder.h"
@@ -46,11 +48,12 @@ struct BusyLevel {
     std::shared_ptr<Material> ground = MakeMaterial({0.98f, 0.86f, 0.62f}), sea = MakeMaterial({0.25f, 0.7f, 0.95f, 0.8f}, true);
     std::vector<std::shared_ptr<Material>> pieces = {MakeMaterial({1, 0.78f, 0.25f}), MakeMaterial({0.6f, 0.45f, 1}),
                                                      MakeMaterial({0.3f, 0.85f, 0.9f})};
-    Sprite splat = SpriteGen::Make("splat0"), panel = SpriteGen::Make("panel"), coin = SpriteGen::Make("coin");
+    Sprite splat = game::GamePictures::Make("splat0"), panel = game::GamePictures::Make("panel"),
+           coin = game::GamePictures::Make("coin");
     RenderFrame frame;
 
     BusyLevel() {
-        auto frames = MeshGen::GuyFrames();
+        auto frames = game::GuyFrames();
         guyFrames.push_back(std::make_shared<Mesh>(frames.standing));
         for (auto& f : frames.running) guyFrames.push_back(std::make_shared<Mesh>(f));
 
@@ -128,7 +131,7 @@ BENCHMARK(BM_RenderBatching)->Unit(benchmark::kMicrosecond);
 // Particles, decals and the HUD: the vertex streams built on the CPU each frame.
 void BM_RenderSpriteAndCanvasGeometry(benchmark::State& state) {
     const RenderFrame& frame = Level().frame;
-    const Sprite soft = SpriteGen::Make("soft");
+    const Sprite soft = SoftSprite();
     const Font& font = Font::Default();
     detail::SpriteGeometry sprites;
     detail::CanvasGeometry canvas;

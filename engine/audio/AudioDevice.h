@@ -4,7 +4,7 @@
 // the device lock around the mixer. Create it after SDL_Init of the video subsystem or on its own; it
 // initialises and releases SDL's audio subsystem itself.
 //   engine::AudioDevice audio({.headless = options.headless});
-//   audio.Play(engine::SynthesizeClip("coin"), 0.8f);
+//   audio.Play(clip, 0.8f);
 //   for (auto& p : audio.Played()) report << p.name;
 #pragma once
 

@@ -1,14 +1,13 @@
 #include "engine/content/AssetDatabase.h"
 
 #include "engine/content/AssetKinds.h"
+#include "engine/core/Log.h"
 #include "engine/content/detail/Json.h"
 #include "engine/content/detail/ValueReader.h"
-#include "engine/render/CharacterMeshes.h"
 #include "engine/render/MeshGen.h"
-#include "engine/render/SpriteGen.h"
+#include "engine/render/SpriteCanvas.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace engine {
 
@@ -27,15 +26,17 @@ std::vector<NamedMesh> MakeGeneratedMeshes() {
     out.push_back({"cylinder", MeshGen::Cylinder(0.5f, 2)});
     out.push_back({"plane", MeshGen::Plane({1, 1})});
     out.push_back({"quad", MeshGen::Quad({1, 1})});
-    MeshGen::GuyFrameSet guy = MeshGen::GuyFrames();
-    out.push_back({"guyStanding", std::move(guy.standing)});
-    for (size_t i = 0; i < guy.running.size(); ++i) out.push_back({"guyRunning" + std::to_string(i), std::move(guy.running[i])});
-    for (auto& part : MeshGen::BossParts()) {
-        std::string name = part.name;
-        if (!name.empty()) name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
-        out.push_back({"boss" + name, std::move(part.mesh)});
-    }
     return out;
+}
+
+struct GeneratorList {
+    std::vector<AssetDatabase::Generator> list;
+    bool used = false;  // the shared set is made: later generators would never be called
+};
+
+GeneratorList& Generators() {
+    static GeneratorList generators;
+    return generators;
 }
 
 struct Loaded {
@@ -57,10 +58,14 @@ std::vector<std::filesystem::path> JsonFilesIn(const std::filesystem::path& dir)
     return files;
 }
 
-std::vector<std::string> AssetDatabase::GeneratedMeshNames() {
-    std::vector<std::string> names;
-    for (const auto& m : MakeGeneratedMeshes()) names.push_back(m.name);
-    return names;
+bool AssetDatabase::AddGenerator(Generator generator) {
+    if (Generators().used) {
+        Log::Error("AssetDatabase::AddGenerator was called after the generated assets were made; add generators "
+                   "from static initialisers");
+        return false;
+    }
+    if (generator) Generators().list.push_back(generator);
+    return true;
 }
 
 void AssetDatabase::AddGenerated(AssetLibrary& library) {
@@ -73,11 +78,10 @@ void AssetDatabase::AddGenerated(AssetLibrary& library) {
             mesh->name = m.name;
             out.push_back(std::move(mesh));
         }
-        for (std::string_view name : SpriteGen::Names()) {
-            auto sprite = std::make_shared<Sprite>(SpriteGen::Make(name));
-            sprite->name = std::string(name);
-            out.push_back(std::move(sprite));
-        }
+        for (Sprite sprite : {WhiteSprite(), SoftSprite()}) out.push_back(std::make_shared<Sprite>(std::move(sprite)));
+        Generators().used = true;
+        for (Generator generator : Generators().list)
+            for (auto& asset : generator()) out.push_back(std::move(asset));
         return out;
     }();
     for (const auto& asset : generated) library.Add(asset);

@@ -1,7 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/SpriteGen.h"
+#include "engine/render/SpriteCanvas.h"
 #include "engine/render/detail/Batcher.h"
 #include "engine/render/detail/CanvasBuilder.h"
 #include "engine/render/detail/GlProgram.h"
@@ -199,8 +199,8 @@ struct Renderer::Impl {
     std::unordered_map<uint64_t, MeshGpu> meshes;
     std::unordered_map<uint64_t, TextureGpu> textures;
     std::unordered_set<uint64_t> reportedBad;
-    Sprite white = SpriteGen::Make("white");
-    Sprite soft = SpriteGen::Make("soft");
+    Sprite white = WhiteSprite();
+    Sprite soft = SoftSprite();
 
     detail::FrameBatches batches;
     detail::MeshBoundsCache bounds;

@@ -1,7 +1,7 @@
 // Sprite: a picture for the canvas, decals and particles, as a shared asset (held by shared_ptr). The renderer
 // uploads it on first use (with mipmaps) and keeps the texture, keyed by Id(), while it is drawn. `border`
 // marks the 9-slice frame in pixels; zero means the whole picture stretches.
-//   auto panel = std::make_shared<engine::Sprite>(engine::SpriteGen::Make("panel"));
+//   auto panel = std::make_shared<engine::Sprite>(engine::RoundedRectSprite(128, 128, 34));
 //   item.sprite = panel.get();   // drawn 9-sliced when the item asks for it
 //   panel->bitmap = NewPixels(); panel->MarkChanged();   // after the first draw
 #pragma once

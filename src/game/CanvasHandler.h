@@ -15,7 +15,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
-#include "src/hud/UIStageProgressBar.h"
 
 #include <memory>
 #include <string>
@@ -36,7 +35,9 @@ public:
     engine::Ref<engine::SceneObject> settingsPanel;
     engine::Ref<engine::SceneObject> debugPanel;           // optional
     engine::Ref<engine::Slider> progressBar;               // optional
-    engine::Ref<UIStageProgressBar> stageBar;              // held for the scene; driven by the level flow
+    // The stage bar (a UIStageProgressBar, which the HUD above defines): held for the scene, driven by the
+    // level flow.
+    engine::Ref<engine::Component> stageBar;
     engine::Ref<engine::Image> customProgressBar;          // optional; drawn by its fill amount
     engine::Ref<engine::TextLabel> startLevelText;
     engine::Ref<engine::TextLabel> gameLevelText;

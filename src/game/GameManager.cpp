@@ -7,8 +7,7 @@
 #include "engine/services/Preferences.h"
 #include "src/game/CanvasHandler.h"
 #include "src/game/LevelManager.h"
-#include "src/gameplay/LevelFlow.h"
-#include "src/hud/UICollectiblesHandler.h"
+#include "src/game/CoreLinks.h"
 #include "src/presentation/Essentials.h"
 #include "src/util/MathUtil.h"
 #include "src/util/VectorUtil.h"
@@ -56,7 +55,7 @@ void GameManager::LevelInGame() {
     gameState = GameState::INGAME;
     if (CanvasHandler::instance) CanvasHandler::instance->ShowGameUI();
     Essentials::Vibrate(HapticTypes::MediumImpact);
-    if (LevelFlow::singleton) LevelFlow::singleton->isPlayable = true;
+    if (CoreLinks::setLevelPlayable) CoreLinks::setLevelPlayable();
     engine::Log::Info("[GAME MANAGER] Level Started");
 }
 
@@ -96,7 +95,7 @@ void GameManager::Fail() {
 
 void GameManager::AddCurrency(int amount) {
     currencyInLevel += amount;
-    if (UICollectiblesHandler::instance) UICollectiblesHandler::instance->UpdateCurrency(currencyTotal, currencyInLevel);
+    if (CoreLinks::updateCurrency) CoreLinks::updateCurrency(currencyTotal, currencyInLevel);
 }
 
 void GameManager::LevelReady() { engine::Log::Info("[GAME MANAGER] Level Ready"); }

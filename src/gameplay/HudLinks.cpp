@@ -2,8 +2,6 @@
 
 #include "src/game/CanvasHandler.h"
 #include "src/game/CanvasMessageText.h"
-#include "src/hud/UICollectiblesHandler.h"
-#include "src/hud/UIStageProgressBar.h"
 
 namespace game {
 
@@ -20,11 +18,11 @@ void HudLinks::ShowPraise(const std::string& text) {
 }
 
 void HudLinks::StageBarIncreaseByOne() {
-    if (UIStageProgressBar::instance) UIStageProgressBar::instance->IncreaseByOne();
+    if (stageBarIncreaseByOne) stageBarIncreaseByOne();
 }
 
 void HudLinks::CreateUICollectible(engine::Vec3 screenPoint) {
-    if (UICollectiblesHandler::instance) UICollectiblesHandler::instance->CreateUICollectible(screenPoint);
+    if (createUICollectible) createUICollectible(screenPoint);
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 // The gameplay's calls into the screen panels, floating messages and HUD widgets, gathered in one place so
-// each is made the same way everywhere: only when the receiving instance exists in the scene.
+// each is made the same way everywhere: only when the receiving instance exists in the scene. The HUD sits
+// above the gameplay, so it fills in the calls to its widgets itself (src/hud/LinksForLowerLayers.cpp).
 //   HudLinks::ShowCountMessage(platformTop, 3);     // "+3" floating up in the world
 //   HudLinks::ShowPraise("Great!");
 //   HudLinks::StageBarIncreaseByOne();
@@ -22,6 +23,10 @@ public:
     static void StageBarIncreaseByOne();
     // A currency icon flying from a screen point (pixels) to the currency counter.
     static void CreateUICollectible(engine::Vec3 screenPoint);
+
+    // Filled in by the HUD; empty, the calls above do nothing.
+    static inline void (*stageBarIncreaseByOne)() = nullptr;
+    static inline void (*createUICollectible)(engine::Vec3 screenPoint) = nullptr;
 };
 
 } // namespace game

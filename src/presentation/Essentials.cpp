@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/Haptics.h"
-#include "src/game/CanvasHandler.h"
 #include "src/presentation/HapticPatterns.h"
+#include "src/presentation/PresentationLinks.h"
 #include "src/presentation/ZoningManager.h"
 
 namespace game {
@@ -38,7 +38,7 @@ engine::Gradient Essentials::GetGradient(Gradients gradient) {
 }
 
 void Essentials::DisplayUIMessage(const std::string& message) {
-    if (CanvasHandler::instance) CanvasHandler::instance->DisplayUIMessage(message, 1, 1, 0.3f, 0.3f, 0.2f);
+    if (PresentationLinks::displayUIMessage) PresentationLinks::displayUIMessage(message);
 }
 
 } // namespace game

@@ -1,12 +1,11 @@
 #include "src/presentation/LevelNumber.h"
 
-#include "src/game/LevelManager.h"
+#include "src/presentation/PresentationLinks.h"
 
 namespace game {
 
 std::optional<int> CurrentLevelNumber() {
-    if (!LevelManager::Instance) return std::nullopt;
-    return LevelManager::Instance->currentLevel;
+    return PresentationLinks::currentLevel ? PresentationLinks::currentLevel() : std::nullopt;
 }
 
 } // namespace game

@@ -1,6 +1,6 @@
 #include "src/presentation/SoundClip.h"
 
-#include "engine/audio/Synth.h"
+#include "src/presentation/SoundRecipes.h"
 #include "engine/content/AssetKinds.h"
 #include "engine/core/Log.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 std::string SynthNames() {
     std::string names;
-    for (std::string_view n : engine::SynthClipNames()) names += (names.empty() ? "" : ", ") + std::string(n);
+    for (std::string_view n : SynthClipNames()) names += (names.empty() ? "" : ", ") + std::string(n);
     return names;
 }
 
@@ -28,7 +28,7 @@ void ReadSoundClip(engine::Asset& asset, const nlohmann::json& j, engine::AssetR
         return;
     }
     sound.synth = synth->get<std::string>();
-    sound.clip = engine::SynthesizeClip(sound.synth);
+    sound.clip = SynthesizeClip(sound.synth);
     if (!sound.clip)
         r.Error(engine::ContentErrorKind::UnknownAsset, "synth",
                 "there is no synthesized sound \"" + sound.synth + "\"; sounds are " + SynthNames());
@@ -44,7 +44,7 @@ const bool kRegistered = [] {
 
 SoundClip::SoundClip(const std::string& synthName) : synth(synthName) {
     name = synthName;
-    clip = engine::SynthesizeClip(synthName);
+    clip = SynthesizeClip(synthName);
     if (!clip) engine::Log::Error("SoundClip: no synthesized sound is called \"" + synthName + "\"; use one of " + SynthNames());
 }
 

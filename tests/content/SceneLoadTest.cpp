@@ -39,12 +39,12 @@ void WriteSampleContent(const ContentDir& dir) {
         "materials": ["Red", "Blue"], "colors": ["#00FF00"], "gradients": [[[0, "#000000"], [1, "#FFFFFF"]]]}}})");
     dir.Write("assets/materials.json", R"({
         "Material": {"Blue": {"color": "#3366FF", "unlit": true},
-                     "Red": {"color": [1, 0, 0, 0.5], "texture": "coin", "emission": "#FF000080"}},
+                     "Red": {"color": [1, 0, 0, 0.5], "texture": "soft", "emission": "#FF000080"}},
         "Mesh": {"Pillar": {"shape": "Cylinder", "radius": 0.25, "height": 3, "segments": 8}}})");
     dir.Write("templates/Guy.json", R"({
         "tag": "Guy", "layer": "Guy",
         "components": [{"type": "Everything", "object": "@Guy/Body", "target": "@Guy/Body", "spawnTemplate": "template:Splash",
-                        "speed": 5, "mesh": "guyStanding"}],
+                        "speed": 5, "mesh": "capsule"}],
         "children": [{"name": "Body", "components": [{"type": "Target", "hits": 1}]}]})");
     dir.Write("templates/Platform.json", R"({
         "tag": "Ground", "layer": "Ground",
@@ -136,7 +136,7 @@ TEST_F(SceneLoadTest, SceneWithTemplatesOverridesAndReferencesBuildsTheObjectsAn
     EXPECT_EQ(leaderFields->target.Get(), leader->FindChild("Body")->GetComponent<Target>());
     EXPECT_EQ(leaderFields->spawnTemplate.Get(), TemplateRoot("Splash"));
     EXPECT_EQ(guyB->GetComponent<Everything>()->spawnTemplate.Get(), TemplateRoot("Splash"));
-    EXPECT_EQ(leaderFields->mesh, Asset<engine::Mesh>("guyStanding"));
+    EXPECT_EQ(leaderFields->mesh, Asset<engine::Mesh>("capsule"));
 
     // Every field kind.
     SceneObject* kitchen = RootNamed(world, "Kitchen");
@@ -194,7 +194,7 @@ TEST_F(SceneLoadTest, DataAssetsReadTheirFieldsAndNameEachOtherAcrossFiles) {
 
     auto red = Asset<engine::Material>("Red");
     EXPECT_EQ(red->color, engine::Color(1, 0, 0, 0.5f));
-    EXPECT_EQ(red->texture, Asset<engine::Sprite>("coin"));
+    EXPECT_EQ(red->texture, Asset<engine::Sprite>("soft"));
     EXPECT_EQ(red->emission, engine::Color(1, 0, 0, 128 / 255.0f));
     EXPECT_FALSE(red->unlit);
     EXPECT_TRUE(Asset<engine::Material>("Blue")->unlit);

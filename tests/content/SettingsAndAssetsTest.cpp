@@ -3,11 +3,12 @@
 
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/ContentLoader.h"
+#include "engine/core/Log.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/PhysicsSettings.h"
-#include "engine/render/CharacterMeshes.h"
+#include "engine/render/MeshGen.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteGen.h"
+#include "engine/render/SpriteCanvas.h"
 #include "engine/ui/Ui.h"
 
 #include <gtest/gtest.h>
@@ -66,26 +67,37 @@ TEST(ProjectSettingsTest, FaultySettingsLeaveTheCurrentOnesAndStopTheLoad) {
     EXPECT_EQ(world.FindSystem<engine::LoadedContent>(), nullptr);
 }
 
-TEST(GeneratedAssetsTest, MeshesAndSpritesAreRegisteredByName) {
+// What a game adds with AddGenerator from its static initialisers.
+std::vector<std::shared_ptr<engine::Asset>> MakeTestAssets() {
+    auto mesh = std::make_shared<engine::Mesh>(engine::MeshGen::Box({2, 2, 2}));
+    mesh->name = "testCrate";
+    return {mesh};
+}
+const bool kTestAssetsAdded = engine::AssetDatabase::AddGenerator(&MakeTestAssets);
+
+TEST(GeneratedAssetsTest, EnginePrimitivesAndAddedGeneratorsAreRegisteredByName) {
+    ASSERT_TRUE(kTestAssetsAdded);
     engine::AssetLibrary library;
     engine::AssetDatabase::AddGenerated(library);
-    engine::MeshGen::GuyFrameSet guy = engine::MeshGen::GuyFrames();
-    for (const std::string& name : engine::AssetDatabase::GeneratedMeshNames()) {
+    for (const char* name : {"box", "sphere", "capsule", "cylinder", "plane", "quad", "testCrate"}) {
         auto mesh = library.Find<engine::Mesh>(name);
         ASSERT_NE(mesh, nullptr) << name;
         EXPECT_EQ(mesh->name, name);
         EXPECT_GT(mesh->TriangleCount(), 0) << name;
         EXPECT_EQ(mesh->Validate(), "") << name;
     }
-    EXPECT_EQ(library.Find<engine::Mesh>("guyStanding")->positions, guy.standing.positions);
-    EXPECT_EQ(library.Find<engine::Mesh>("guyRunning" + std::to_string(guy.running.size() - 1))->positions, guy.running.back().positions);
-    EXPECT_NE(library.Find<engine::Mesh>("bossTorso"), nullptr);
-    EXPECT_NE(library.Find<engine::Mesh>("bossArmLeft"), nullptr);
-    for (std::string_view name : engine::SpriteGen::Names()) {
-        auto sprite = library.Find<engine::Sprite>(name);
-        ASSERT_NE(sprite, nullptr) << name;
-        EXPECT_GT(sprite->Width(), 0) << name;
-    }
+    EXPECT_EQ(library.Find<engine::Mesh>("testCrate")->ComputeBounds().Size(), engine::Vec3(2));
+    EXPECT_EQ(library.Find<engine::Sprite>("white")->bitmap.rgba, engine::WhiteSprite().bitmap.rgba);
+    EXPECT_EQ(library.Find<engine::Sprite>("soft")->bitmap.rgba, engine::SoftSprite().bitmap.rgba);
+    EXPECT_EQ(library.Find<engine::Mesh>("guyStanding"), nullptr);  // the engine holds no game content
+
+    // One set serves every library; a generator added once it is made would never run, so it is refused.
+    engine::AssetLibrary second;
+    engine::AssetDatabase::AddGenerated(second);
+    EXPECT_EQ(second.Find<engine::Mesh>("testCrate"), library.Find<engine::Mesh>("testCrate"));
+    engine::LogCapture log;
+    EXPECT_FALSE(engine::AssetDatabase::AddGenerator(&MakeTestAssets));
+    EXPECT_TRUE(log.Contains("static initialisers"));
 }
 
 } // namespace

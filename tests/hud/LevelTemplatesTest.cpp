@@ -10,6 +10,7 @@
 #include "src/game/CanvasHandler.h"
 #include "src/game/GameManager.h"
 #include "src/hud/UIPlayerPrefButton.h"
+#include "src/hud/UIStageProgressBar.h"
 #include "src/presentation/CamFollow.h"
 #include "src/presentation/GameAudio.h"
 #include "src/presentation/ParticleManager.h"
@@ -75,7 +76,7 @@ TEST_F(Templates, CanvasHandlerHasEveryPanelAndLabel) {
         EXPECT_TRUE(*ref);
     for (auto* ref : {&h->startLevelText, &h->gameLevelText, &h->gameLevelNumberText, &h->gameLevelNumberTextCustomProgressBar})
         EXPECT_TRUE(*ref);
-    EXPECT_TRUE(h->progressBar && h->customProgressBar && h->stageBar && h->UIMessagePoint);
+    EXPECT_TRUE(h->progressBar && h->customProgressBar && h->stageBar.As<UIStageProgressBar>() && h->UIMessagePoint);
     EXPECT_TRUE(h->messageUI && h->messageWorld);
     EXPECT_TRUE(h->startPanel->ownActive());
     EXPECT_FALSE(h->gamePanel->ownActive() || h->winPanel->ownActive() || h->failPanel->ownActive() ||

@@ -1,7 +1,7 @@
 // The canvas on screen: anchoring across viewport shapes, fills, 9-slicing and text.
 #include "GlFixture.h"
 
-#include "engine/render/SpriteGen.h"
+#include "engine/render/SpriteCanvas.h"
 #include "engine/ui/Image.h"
 
 namespace engine::test {
@@ -74,7 +74,7 @@ TEST_F(CanvasTest, FillsCoverWhatTheCanvasSaysTheyCover) {
 }
 
 TEST_F(CanvasTest, NineSliceKeepsCornersRoundWhenStretched) {
-    const Sprite panel = SpriteGen::Make("panel");
+    const Sprite panel = RoundedRectSprite(128, 128, 34);
     const CanvasRect rect{{20, 60}, {216, 120}};
     auto render = [&](bool sliced) {
         RenderFrame frame = PlainFrame({256, 256});

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Rotation.h"
 #include "engine/render/MeshGen.h"
-#include "engine/render/SpriteGen.h"
+#include "engine/render/SpriteCanvas.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -262,7 +262,9 @@ TEST_F(RendererTest, DecalsParticlesAndWorldTextShowWhereTheyAre) {
     const Mesh ground = MeshGen::Plane({20, 20});
     Material grey;
     grey.color = {0.6f, 0.6f, 0.6f};
-    const Sprite splat = SpriteGen::Make("circle");
+    SpriteCanvas disc(128, 128);
+    disc.Paint([](Vec2 p) { return sdf::Circle(p, Vec2(64), 63); });
+    const Sprite splat = disc.ToSprite();
     RenderFrame frame = PlainFrame({256, 256});
     frame.camera.position = {0, 5, -5};
     frame.camera.rotation = Euler({45, 0, 0});

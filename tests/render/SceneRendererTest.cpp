@@ -10,7 +10,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/render/SpriteGen.h"
+#include "engine/render/SpriteCanvas.h"
 #include "engine/render/detail/SpriteBuilder.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -152,7 +152,7 @@ TEST(SceneRendererTest, LightAndSceneLightingSetTheFrame) {
 
 TEST(SceneRendererTest, DecalsLieAgainstTheirForwardAxisWithTheirRightAxisAsX) {
     BridgeWorld w;
-    const Sprite splat = SpriteGen::Make("splat0");
+    const Sprite splat = SoftSprite();
     auto& stain = w.world.CreateObject("Stain");
     stain.transform().SetPositionAndRotation({2, 0, 3}, Euler({90, 35, 0})); // forward straight down, spun 35
     stain.transform().SetLocalScale({2, 3, 1});
@@ -174,7 +174,7 @@ TEST(SceneRendererTest, DecalsLieAgainstTheirForwardAxisWithTheirRightAxisAsX) {
 
 TEST(SceneRendererTest, ParticlesCanvasAndWorldTextReachTheFrame) {
     BridgeWorld w;
-    auto panel = std::make_shared<Sprite>(SpriteGen::Make("panel"));
+    auto panel = std::make_shared<Sprite>(RoundedRectSprite(128, 128, 34));
     panel->name = "panel";
     w.world.Assets().Add(panel);
 

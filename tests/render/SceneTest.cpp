@@ -1,16 +1,15 @@
-// A whole game-like scene through the renderer: platforms, water, a tower, crowds of guys, a boss, decals,
-// particles, a world label and a canvas HUD. Checks the parts land where the camera says, and leaves the
+// A whole game-like scene through the renderer: platforms, water, a tower, crowds of figures, a big figure,
+// decals, particles, a world label and a canvas HUD, all made from the engine's own generators. Checks the parts land where the camera says, and leaves the
 // picture in the build folder (render_scene.png) for a person to look at.
 #include "GlFixture.h"
 
 #include "engine/core/World.h"
 #include "engine/math/Rotation.h"
 #include "engine/render/Camera.h"
-#include "engine/render/CharacterMeshes.h"
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/render/SpriteGen.h"
+#include "engine/render/SpriteCanvas.h"
 #include "engine/ui/Ui.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -51,22 +50,39 @@ struct Showcase {
     std::vector<std::shared_ptr<Material>> pieceMats = {MakeMaterial({1.0f, 0.78f, 0.25f}), MakeMaterial({0.6f, 0.45f, 1.0f}),
                                                         MakeMaterial({0.3f, 0.85f, 0.9f})};
 
-    Sprite panel = SpriteGen::Make("panel"), bar = SpriteGen::Make("bar"), coin = SpriteGen::Make("coin"),
-           hand = SpriteGen::Make("hand"), star = SpriteGen::Make("star");
-    std::vector<Sprite> splats = {SpriteGen::Make("splat0"), SpriteGen::Make("splat1"), SpriteGen::Make("splat2")};
+    Sprite panel = RoundedRectSprite(128, 128, 34), bar = RoundedRectSprite(96, 40, 16), coin = Disc(0.47f),
+           hand = Disc(0.3f);
+    std::vector<Sprite> splats = {Disc(0.45f), Disc(0.35f), Disc(0.4f)};
 
     Vec3 guyCentre{0, 0, -2};
     Vec3 towerBase{0, 0, 14};
 
+    static Sprite Disc(float radius) {
+        SpriteCanvas c(128, 128);
+        c.Paint([radius](Vec2 p) { return sdf::Circle(p, Vec2(64), radius * 128); });
+        return c.ToSprite();
+    }
+    // A figure half a metre tall standing on y = 0: a body capsule, leaning a little more in each frame.
+    static Mesh Figure(float lean) {
+        Mesh m = MeshGen::Capsule(0.1f, 0.5f, 10, 3);
+        for (Vec3& p : m.positions) {
+            p.y += 0.25f;
+            p.z += lean * p.y;
+        }
+        m.Append(MeshGen::Sphere(0.03f, 8, 5), glm::translate(Mat4(1), Vec3(0, 0.4f, 0.09f)), Color(0.1f, 0.1f, 0.1f));
+        return m;
+    }
+
     Showcase() {
-        auto frames = MeshGen::GuyFrames();
-        guyFrames.push_back(std::make_shared<Mesh>(frames.standing));
-        for (auto& f : frames.running) guyFrames.push_back(std::make_shared<Mesh>(f));
-        for (auto& part : MeshGen::BossParts()) {
-            boss.push_back(std::make_shared<Mesh>(part.mesh));
-            Vec3 offset = part.offset;
-            if (!part.parent.empty()) offset += MeshGen::BossParts()[0].offset;
-            bossOffsets.push_back(offset);
+        for (int i = 0; i < 7; ++i) guyFrames.push_back(std::make_shared<Mesh>(Figure(0.04f * i)));
+        // The big figure: a body with a head and two arms, each placed from the figure's feet.
+        boss.push_back(std::make_shared<Mesh>(MeshGen::Capsule(0.25f, 0.62f, 14, 4)));
+        bossOffsets.push_back({0, 0.66f, 0});
+        boss.push_back(std::make_shared<Mesh>(MeshGen::Sphere(0.22f, 14, 10)));
+        bossOffsets.push_back({0, 1.12f, 0});
+        for (float side : {-1.0f, 1.0f}) {
+            boss.push_back(std::make_shared<Mesh>(MeshGen::Capsule(0.085f, 0.46f, 10, 3)));
+            bossOffsets.push_back({side * 0.33f, 0.62f, 0});
         }
     }
 

@@ -1,4 +1,4 @@
-#include "engine/render/CharacterMeshes.h"
+#include "src/presentation/CharacterMeshes.h"
 
 #include "engine/render/MeshGen.h"
 
@@ -10,8 +10,16 @@
 #include <memory>
 #include <string>
 
-namespace engine::MeshGen {
+namespace game {
 namespace {
+
+using engine::Color;
+using engine::Mat4;
+using engine::Mesh;
+using engine::Vec3;
+using engine::MeshGen::Box;
+using engine::MeshGen::Capsule;
+using engine::MeshGen::Sphere;
 
 const Color kEyeColor(0.09f, 0.09f, 0.12f);
 
@@ -162,4 +170,4 @@ std::vector<BossPart> BossParts() {
     return parts;
 }
 
-} // namespace engine::MeshGen
+} // namespace game

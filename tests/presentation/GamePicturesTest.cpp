@@ -1,4 +1,6 @@
-#include "engine/render/SpriteGen.h"
+#include "src/presentation/GamePictures.h"
+
+#include "engine/render/SpriteCanvas.h"
 
 #include "engine/core/Log.h"
 
@@ -6,15 +8,20 @@
 
 #include <set>
 
-namespace engine {
+namespace game {
 namespace {
+
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Sprite;
+namespace SpriteGen = GamePictures;
 
 uint8_t AlphaAt(const Sprite& s, float u, float v) { // u, v in 0..1 from the top-left
     return s.bitmap.At(std::min(int(u * s.Width()), s.Width() - 1), std::min(int(v * s.Height()), s.Height() - 1))[3];
 }
 
-TEST(SpriteGenTest, EveryNamedSpriteIsAnAntiAliasedWhiteShape) {
-    ASSERT_GE(SpriteGen::Names().size(), 15u);
+TEST(GamePicturesTest, EveryNamedSpriteIsAnAntiAliasedWhiteShape) {
+    ASSERT_EQ(SpriteGen::Names().size(), 14u);
     for (std::string_view name : SpriteGen::Names()) {
         SCOPED_TRACE(std::string(name));
         const Sprite s = SpriteGen::Make(name);
@@ -30,14 +37,12 @@ TEST(SpriteGenTest, EveryNamedSpriteIsAnAntiAliasedWhiteShape) {
         }
         EXPECT_GT(opaque, 0);
         EXPECT_EQ(brightest, 255) << "white, so a colour tints it";
-        if (name != "white") {
-            EXPECT_GT(clear, 0);
-            EXPECT_GT(partial, s.Width() / 2) << "edges are anti-aliased";
-        }
+        EXPECT_GT(clear, 0);
+        EXPECT_GT(partial, s.Width() / 2) << "edges are anti-aliased";
     }
 }
 
-TEST(SpriteGenTest, ShapesCoverWhereTheyShould) {
+TEST(GamePicturesTest, ShapesCoverWhereTheyShould) {
     struct Probe {
         const char* sprite;
         float u, v;
@@ -52,7 +57,6 @@ TEST(SpriteGenTest, ShapesCoverWhereTheyShould) {
         {"gear", 0.5f, 0.5f, false},   {"gear", 0.5f, 0.25f, true},
         {"check", 0.41f, 0.72f, true}, {"check", 0.2f, 0.2f, false},
         {"hand", 0.46f, 0.25f, true},  {"hand", 0.1f, 0.1f, false},
-        {"soft", 0.5f, 0.5f, true},    {"soft", 0.0f, 0.0f, false},
         {"splat0", 0.5f, 0.5f, true},  {"splat1", 0.5f, 0.5f, true},   {"splat0", 0.0f, 0.0f, false},
     };
     for (const Probe& p : probes) {
@@ -66,7 +70,7 @@ TEST(SpriteGenTest, ShapesCoverWhereTheyShould) {
     }
 }
 
-TEST(SpriteGenTest, PanelsCarryANineSliceBorderAndSplatsDiffer) {
+TEST(GamePicturesTest, PanelsCarryANineSliceBorderAndSplatsDiffer) {
     for (const char* name : {"panel", "bar"}) {
         const Sprite s = SpriteGen::Make(name);
         EXPECT_GT(s.border.x, 0) << name;
@@ -80,14 +84,14 @@ TEST(SpriteGenTest, PanelsCarryANineSliceBorderAndSplatsDiffer) {
     EXPECT_EQ(splats.size(), 4u);
 }
 
-TEST(SpriteGenTest, UnknownNameLogsTheChoicesAndGivesWhite) {
+TEST(GamePicturesTest, UnknownNameLogsTheChoicesAndGivesWhite) {
     LogCapture log;
     const Sprite s = SpriteGen::Make("sparkle");
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains("sparkle"));
     EXPECT_TRUE(log.Contains("panel"));
-    EXPECT_EQ(s.bitmap.rgba, SpriteGen::Make("white").bitmap.rgba);
+    EXPECT_EQ(s.bitmap.rgba, engine::WhiteSprite().bitmap.rgba);
 }
 
 } // namespace
-} // namespace engine
+} // namespace game

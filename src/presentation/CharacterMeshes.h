@@ -1,8 +1,9 @@
-// Character meshes built by code: the small guy's flipbook frames and the boss as separate limbs for a ragdoll.
+// The game's character meshes, built by code with the engine's mesh generators: the small guy's flipbook
+// frames and the boss as separate limbs for a ragdoll. They are registered as generated meshes (GameAssets.cpp).
 // All are white with dark eyes in vertex colours, so the material colour (blue, red, grey) dresses them.
 // The guy stands about 0.5 m tall at scale 1 with its feet at y = 0, facing +z.
-//   engine::MeshGen::GuyFrameSet guy = engine::MeshGen::GuyFrames();   // guy.standing, guy.running[0..5]
-//   for (auto& part : engine::MeshGen::BossParts()) Spawn(part.name, part.mesh, part.offset);
+//   game::GuyFrameSet guy = game::GuyFrames();   // guy.standing, guy.running[0..5]
+//   for (auto& part : game::BossParts()) Spawn(part.name, part.mesh, part.offset);
 #pragma once
 
 #include "engine/render/Mesh.h"
@@ -10,11 +11,11 @@
 #include <string>
 #include <vector>
 
-namespace engine::MeshGen {
+namespace game {
 
 struct GuyFrameSet {
-    Mesh standing;
-    std::vector<Mesh> running; // one loop, evenly spaced in phase; legs and arms swing, body bobs and leans
+    engine::Mesh standing;
+    std::vector<engine::Mesh> running; // one loop, evenly spaced in phase; legs and arms swing, body bobs and leans
 };
 GuyFrameSet GuyFrames(int runFrames = 6);
 
@@ -24,12 +25,12 @@ GuyFrameSet GuyFrames(int runFrames = 6);
 struct BossPart {
     std::string name;   // "torso", "head", "armLeft", "armRight", "legLeft", "legRight"
     std::string parent; // empty for the torso
-    Mesh mesh;
-    Vec3 offset{0, 0, 0};
-    Vec3 colliderCentre{0, 0, 0}; // a box that wraps the limb, in the part's own space
-    Vec3 colliderSize{0, 0, 0};
+    engine::Mesh mesh;
+    engine::Vec3 offset{0, 0, 0};
+    engine::Vec3 colliderCentre{0, 0, 0}; // a box that wraps the limb, in the part's own space
+    engine::Vec3 colliderSize{0, 0, 0};
 };
 // About 1.3 m tall at scale 1, feet at y = 0, facing +z.
 std::vector<BossPart> BossParts();
 
-} // namespace engine::MeshGen
+} // namespace game
