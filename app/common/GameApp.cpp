@@ -3,6 +3,7 @@
 #include "engine/render/Font.h"
 
 #include "app/common/GameProbe.h"
+#include "app/common/TimingBot.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -73,6 +74,8 @@ struct GameApp::State {
     bool tapPending = false;
     engine::Vec2 tapAt{0, 0};
     std::unique_ptr<GameProbe> probe;
+    std::unique_ptr<TimingBot> bot;
+    std::string recorded;  // the finger moves of --hold and --bot, as input script lines
 };
 
 GameApp::GameApp(Options options) : s_(std::make_unique<State>()) {
@@ -145,6 +148,7 @@ bool GameApp::Setup() {
     s.world = std::make_unique<engine::World>();
     s.world->pollInput = [this] { PollHeadlessInput(); };
     s.probe = std::make_unique<GameProbe>(*s.world, s.audio.get());
+    if (o.bot || o.autoplay) s.bot = std::make_unique<TimingBot>(*s.world, o.dt);
     s.world->Scenes().onSceneLoaded = [this](const std::string&) {
         // A player lifts and presses again after a load, so the start control sees a fresh press.
         s_->heldReleaseUntil = s_->world->time().time + 0.2;
@@ -159,16 +163,23 @@ void GameApp::PollHeadlessInput() {
     s.input.BeginFrame();
     double t = s.world->time().time;
     if (s.script) s.script->Feed(s.input, float(t), s.options.dt);
-    if (o.hold) {
-        bool inWindow = t + 1e-6 >= o.holdFrom && (o.holdTo < 0 || t < o.holdTo);
+    // The bot watches every frame, also those where it is not asked to fire.
+    const bool botHold = s.bot && s.bot->WantHold();
+    if (o.hold || o.bot) {
+        bool inWindow = o.bot ? botHold : t + 1e-6 >= o.holdFrom && (o.holdTo < 0 || t < o.holdTo);
         bool want = inWindow && t + 1e-6 >= s.heldReleaseUntil;
         engine::Vec2 centre{o.width * 0.5f, o.height * 0.5f};
+        char line[64];
+        if (want != s.fingerDown) {
+            std::snprintf(line, sizeof line, want ? "%.4f down 50%% 50%%\n" : "%.4f up\n", t);
+            s.recorded += line;
+        }
         if (want && !s.fingerDown) s.input.FingerDown(0, centre);
         if (!want && s.fingerDown) s.input.FingerUp(0, centre);
         s.fingerDown = want;
     }
     if (o.autoplay) {
-        GameProbe::PlayerMove move = s.probe->Autoplay(float(o.width), float(o.height));
+        GameProbe::PlayerMove move = s.probe->Autoplay(float(o.width), float(o.height), botHold);
         engine::Vec2 centre{o.width * 0.5f, o.height * 0.5f};
         bool want = move.hold && t + 1e-6 >= s.heldReleaseUntil;
         if (s.tapPending) {  // a tap lifts on the frame after it went down
@@ -249,6 +260,23 @@ nlohmann::json GameApp::Report() const {
 }
 
 int GameApp::LevelsPlayed() const { return s_->probe->LevelsPlayed(); }
+
+std::string GameApp::RecordedInput() const {
+    const State& s = *s_;
+    std::string text = "# The finger of a headless run";
+    if (s.options.level) text += " of level " + std::to_string(*s.options.level);
+    char dt[32];
+    std::snprintf(dt, sizeof dt, "%.9g", s.options.dt);
+    text += std::string(s.options.bot ? ", moved by the timing bot" : ", held") + "; frame time " + dt +
+            " s, the default seed.\n";
+    text += s.recorded;
+    if (s.fingerDown) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%.4f up\n", s.world->time().time);
+        text += line;
+    }
+    return text;
+}
 double GameApp::GameSeconds() const { return s_->world->time().time; }
 
 int GameApp::Run() { return s_->options.headless ? RunHeadless() : RunWindowed(); }
@@ -257,6 +285,14 @@ int GameApp::RunHeadless() {
     State& s = *s_;
     while (!Finished()) Frame();
     if (!s.options.renderFile.empty() && !s.probe->RenderToPng(s.options.renderFile, s.options.width, s.options.height)) return 1;
+    if (!s.options.recordFile.empty()) {
+        std::ofstream out(s.options.recordFile);
+        out << RecordedInput();
+        if (!out) {
+            std::fprintf(stderr, "topple: cannot write the input script to %s\n", s.options.recordFile.c_str());
+            return 1;
+        }
+    }
     // Names and log lines may carry bytes that are not UTF-8 (a file name, say); replace them, never abort.
     std::string text = Report().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (s.options.reportFile.empty()) {

@@ -31,6 +31,7 @@ public:
     bool Finished() const;        // the run's time is up, or a --level run has been won or failed
     nlohmann::json Report() const;
     int LevelsPlayed() const;     // won or failed so far
+    std::string RecordedInput() const;  // what --hold or --bot pressed, as an input script
     double GameSeconds() const;
     const Options& options() const;
     struct State;

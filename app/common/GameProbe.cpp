@@ -116,13 +116,13 @@ bool ButtonCentre(const engine::World& world, std::string_view name, engine::Vec
 }
 } // namespace
 
-GameProbe::PlayerMove GameProbe::Autoplay(float screenWidth, float screenHeight) {
+GameProbe::PlayerMove GameProbe::Autoplay(float screenWidth, float screenHeight, bool botHold) {
     PlayerMove move;
     auto* gm = game::GameManager::instance.Get();
     if (!gm) return move;
     const double now = world_.time().time;
     if (gm->gameState == game::GameState::READY || gm->gameState == game::GameState::INGAME) {
-        move.hold = true;
+        move.hold = botHold;
         return move;
     }
     // Won or failed: wait for the panel, then tap its button every half second until the next scene comes.

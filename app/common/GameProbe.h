@@ -23,13 +23,14 @@ public:
     // Project settings, assets, the scene build list; then the first scene. False: errors were reported.
     bool LoadContent(const std::string& contentDir, const Options& options);
     void AfterFrame();
-    // What an autoplaying player does this frame: hold the finger, or tap a point (a button's centre).
+    // What an autoplaying player does this frame: hold the finger (while playing, when `botHold` says so), or
+    // tap a point (a button's centre).
     struct PlayerMove {
         bool hold = false;
         bool tap = false;
         float tapX = 0, tapY = 0;
     };
-    PlayerMove Autoplay(float screenWidth, float screenHeight);
+    PlayerMove Autoplay(float screenWidth, float screenHeight, bool botHold);
     int LevelsWon() const { return levelsWon_; }
     int LevelsPlayed() const { return levelsPlayed_; }  // won or failed
     bool LevelDecided() const;

@@ -30,7 +30,9 @@ const char* Usage() {
            "  --level N              start at level number N (nothing is stored until a win)\n"
            "  --input FILE           feed this input script (see README, \"Input scripts\")\n"
            "  --hold T0:T1           hold a finger at the screen centre from game second T0 to T1 (T1 may be 'end')\n"
-           "  --autoplay             play on like a player: hold to fire, tap continue after a win, retry after a failure\n"
+           "  --bot                  let the timing bot fire: it holds only while a guy fired now would pass every hazard\n"
+           "  --record-input FILE    write the finger the bot or --hold pressed as an input script\n"
+           "  --autoplay             play on like a player: fire as the bot does, tap continue after a win, retry after a failure\n"
            "  --levels N             with --autoplay, stop after N levels have been won or failed\n"
            "  --seconds S            game seconds to run headless (default 90; a --level run stops at its win or failure)\n"
            "  --dt SECONDS           fixed frame time of a headless run (default 1/60)\n"
@@ -74,6 +76,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--render") { if (!value(o.renderFile)) return fail("--render needs a PNG file"); }
         else if (a == "--content") { if (!value(o.contentDir)) return fail("--content needs a folder"); }
         else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--bot") o.bot = true;
+        else if (a == "--record-input") { if (!value(o.recordFile)) return fail("--record-input needs a file"); }
         else if (a == "--levels") {
             if (!value(v) || !ParseInt(v, o.levels) || o.levels < 1) return fail("--levels needs a number of 1 or more, got '" + v + "'");
         }
@@ -121,9 +125,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             return fail("unknown argument '" + a + "'");
         }
     }
-    if (!o.headless && (!o.reportFile.empty() || !o.inputFile.empty() || o.hold || !o.renderFile.empty() || o.autoplay) &&
+    if (!o.headless && (!o.reportFile.empty() || !o.inputFile.empty() || o.hold || !o.renderFile.empty() || o.autoplay ||
+                        o.bot || !o.recordFile.empty()) &&
         !o.showHelp && !o.showVersion)
-        return fail("--report, --input, --hold, --autoplay and --render need --headless");
+        return fail("--report, --input, --hold, --bot, --record-input, --autoplay and --render need --headless");
+    if (int(o.hold) + int(o.bot) + int(o.autoplay) > 1) return fail("--hold, --bot and --autoplay each move the finger; give one");
     if (o.levels > 0 && !o.autoplay) return fail("--levels needs --autoplay");
     return r;
 }

@@ -30,6 +30,8 @@ struct Options {
     std::string contentDir;
     bool autoplay = false;      // play on like a player: hold to fire, continue after a win, retry after a failure
     int levels = 0;             // with --autoplay: stop after this many levels won or failed (0: only the time limit)
+    bool bot = false;           // the timing bot moves the finger
+    std::string recordFile;     // write the finger that --hold or --bot moved as an input script
 };
 
 struct ParsedOptions {

@@ -1,0 +1,238 @@
+#include "app/common/TimingBot.h"
+
+#include "engine/core/World.h"
+#include "engine/math/Rotation.h"
+#include "engine/physics/Collider.h"
+#include "src/game/GameManager.h"
+#include "src/gameplay/EnemyBehavior.h"
+#include "src/gameplay/GuyBehavior.h"
+#include "src/gameplay/LevelFlow.h"
+#include "src/gameplay/MultiplierBehavior.h"
+#include "src/gameplay/PlatformBehavior.h"
+#include "src/gameplay/TowerPiece.h"
+#include "src/util/VectorUtil.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+constexpr float kRunningHeight = 0.375f;  // a running guy's middle above the ground it runs on
+const engine::Vec3 kGuyReach{0.25f, 0.4f, 0.25f};  // a running guy's half size, a little to spare
+constexpr float kLearnWindow = 1.5f;      // seconds a rhythm must repeat over to be believed
+constexpr float kShortestRhythm = 0.3f;
+constexpr float kLongestRhythm = 10;      // an enemy circling a platform takes about nine seconds
+constexpr float kQuiet = 3;               // a spot unchanged since the bot began watching, this long, stays so
+constexpr float kGatePatience = 8;        // seconds to wait for a gate before firing past it
+constexpr float kPatience = 12;           // seconds without a shot before a spot not yet learnt counts as clear
+constexpr int kLearnEvery = 10;           // frames between relearning the rhythms
+
+engine::Vec3 PointOf(const engine::Ref<engine::SceneObject>& o) { return o ? o->transform().Position() : engine::Vec3(0); }
+
+// Where the segment a..b (parameter 0..1) passes through the collider's shape grown by `grow`; false: it misses.
+bool Crossing(const engine::Collider& c, engine::Vec3 a, engine::Vec3 b, engine::Vec3 grow, float& t0, float& t1) {
+    const engine::Transform& tr = c.transform();
+    const engine::Vec3 scale = tr.WorldScale();
+    const engine::detail::ShapeDesc d = c.Shape(scale);
+    engine::Vec3 half{d.radius};
+    if (d.kind == engine::detail::ShapeKind::Box) half = d.halfExtents;
+    if (d.kind == engine::detail::ShapeKind::Capsule) half[d.axis] += d.halfLength;
+    half += grow;
+    const engine::Quat q = tr.Rotation();
+    const engine::Quat inv = glm::inverse(q);
+    const engine::Vec3 centre = tr.Position() + q * (c.center() * scale);
+    const engine::Vec3 la = inv * (a - centre), lb = inv * (b - centre);
+    t0 = 0;
+    t1 = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float da = lb[axis] - la[axis];
+        if (std::abs(da) < 1e-6f) {
+            if (std::abs(la[axis]) > half[axis]) return false;
+            continue;
+        }
+        float e0 = (-half[axis] - la[axis]) / da, e1 = (half[axis] - la[axis]) / da;
+        if (e0 > e1) std::swap(e0, e1);
+        t0 = std::max(t0, e0);
+        t1 = std::min(t1, e1);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// The smallest lag over which the signal's recent past repeats itself; 0 for a signal that has not changed
+// for as long as the longest rhythm; -1 when too little has been seen.
+int LearnPeriod(const std::vector<uint8_t>& s, float dt) {
+    const int n = int(s.size());
+    if (n == 0) return -1;
+    const int window = int(std::lround(kLearnWindow / dt));
+    const int shortest = std::max(1, int(std::lround(kShortestRhythm / dt)));
+    const int longest = int(std::lround(kLongestRhythm / dt));
+    if (std::all_of(s.begin(), s.end(), [&](uint8_t v) { return v == s.back(); }))
+        return n >= int(std::lround(kQuiet / dt)) ? 0 : -1;
+    constexpr int kTolerance = 2;  // frames where the edges of a rhythm fall either side of a frame
+    for (int lag = shortest; lag <= longest && lag + window <= n; ++lag) {
+        int mismatches = 0;
+        for (int i = n - window; i < n && mismatches <= kTolerance; ++i)
+            mismatches += s[size_t(i)] != s[size_t(i - lag)];
+        if (mismatches <= kTolerance) return lag;
+    }
+    return -1;
+}
+
+} // namespace
+
+TimingBot::TimingBot(engine::World& world, float frameTime)
+    : world_(world), dt_(frameTime), historyFrames_(int(std::lround(kHistorySeconds / frameTime))) {}
+
+void TimingBot::Reset(const void* flow) {
+    flow_ = flow;
+    stretches_.clear();
+    frames_ = 0;
+    stretchIndex_ = -1;
+    waitedFrames_ = 0;
+    const auto* lf = static_cast<const game::LevelFlow*>(flow);
+    if (!lf) return;
+    for (size_t k = 0; k + 1 < lf->platforms.size(); ++k) {
+        const game::PlatformBehavior* here = lf->platforms[k].Get();
+        const game::PlatformBehavior* next = lf->platforms[k + 1].Get();
+        Stretch s;
+        if (here && next) {
+            const float y = here->transform().Position().y + kRunningHeight;
+            s.from = PointOf(here->firingPoint);
+            s.to = PointOf(next->attractionPoint);
+            s.from.y = s.to.y = y;
+            s.length = glm::length(s.to - s.from);
+            s.spots.resize(size_t(s.length / kSampleSpacing) + 1);
+        }
+        stretches_.push_back(std::move(s));
+    }
+}
+
+void TimingBot::Observe() {
+    auto* flow = game::LevelFlow::singleton.Get();
+    if (flow != flow_) Reset(flow);
+    if (!flow) return;
+    struct Seen {
+        const engine::Collider* collider;
+        game::MultiplierBehavior* gate;  // none: a hazard
+        bool target = false;             // a tower piece or boss: the flight ends there
+        bool enemy = false;
+    };
+    std::vector<Seen> seen;
+    for (engine::Collider* c : world_.FindComponents<engine::Collider>()) {
+        if (!c->enabled()) continue;
+        const engine::SceneObject& o = c->sceneObject();
+        if (o.HasTag("Wall") || o.HasTag("Water")) {
+            seen.push_back({c, nullptr});
+        } else if (o.HasTag("Enemy")) {
+            const auto* enemy = o.GetComponent<game::EnemyBehavior>();
+            if (enemy && !enemy->isDead) seen.push_back({c, nullptr, false, true});
+        } else if (o.HasTag("Boss") || o.GetComponent<game::TowerPiece>()) {
+            seen.push_back({c, nullptr, true});
+        } else if (o.HasTag("Multiplier")) {
+            auto* gate = o.GetComponent<game::MultiplierBehavior>();
+            if (gate && !gate->isActive) seen.push_back({c, gate});
+        }
+    }
+    std::vector<uint8_t> deadly, enemy, gate;
+    for (Stretch& s : stretches_) {
+        if (s.spots.empty()) continue;
+        deadly.assign(s.spots.size(), 0);
+        enemy.assign(s.spots.size(), 0);
+        gate.assign(s.spots.size(), 0);
+        s.end = s.length;
+        for (const Seen& k : seen) {
+            float t0, t1;
+            if (!Crossing(*k.collider, s.from, s.to, kGuyReach, t0, t1)) continue;
+            if (k.target) {
+                s.end = std::min(s.end, t0 * s.length);
+                continue;
+            }
+            const int first = int(std::ceil(t0 * s.length / kSampleSpacing));
+            const int last = std::min(int(s.spots.size()) - 1, int(std::floor(t1 * s.length / kSampleSpacing)));
+            for (int i = std::max(0, first); i <= last; ++i) (k.gate ? gate : k.enemy ? enemy : deadly)[size_t(i)] = 1;
+            if (k.gate && std::find(s.gates.begin(), s.gates.end(), k.gate) == s.gates.end()) s.gates.emplace_back(k.gate);
+        }
+        for (size_t i = 0; i < s.spots.size(); ++i) {
+            Spot& spot = s.spots[i];
+            for (auto [signal, value] : {std::pair{&spot.deadly, deadly[i]}, {&spot.enemy, enemy[i]}, {&spot.gate, gate[i]}}) {
+                signal->push_back(value);
+                if (int(signal->size()) > 2 * historyFrames_) signal->erase(signal->begin(), signal->begin() + historyFrames_);
+            }
+        }
+    }
+    ++frames_;
+}
+
+void TimingBot::Learn() {
+    for (Stretch& s : stretches_)
+        for (Spot& spot : s.spots) {
+            spot.deadlyPeriod = LearnPeriod(spot.deadly, dt_);
+            spot.enemyPeriod = LearnPeriod(spot.enemy, dt_);
+            spot.gatePeriod = LearnPeriod(spot.gate, dt_);
+        }
+}
+
+bool TimingBot::Predict(const std::vector<uint8_t>& signal, int period, int framesAhead, bool unknown) const {
+    const int n = int(signal.size());
+    if (n == 0) return unknown;
+    if (framesAhead <= 0 || period == 0) return signal.back() != 0;
+    if (period < 0) return unknown;
+    int index = n - 1 + framesAhead;
+    index -= ((index - (n - 1) + period - 1) / period) * period;
+    return index >= 0 ? signal[size_t(index)] != 0 : unknown;
+}
+
+bool TimingBot::SafeToFire() {
+    const auto* flow = game::LevelFlow::singleton.Get();
+    if (!flow || !flow->isInitialized || !flow->currentPlatform || !flow->targetPlatform || flow->MarkedForWin()) return false;
+    const game::GuyBehavior* guy = flow->currentGuy.Get();
+    const int index = flow->PlatformIndex();
+    if (!guy || guy->fireSpeed <= 0 || index < 0 || index >= int(stretches_.size())) return false;
+    if (index != stretchIndex_) {
+        stretchIndex_ = index;
+        waitedFrames_ = 0;
+    }
+    const Stretch& s = stretches_[size_t(index)];
+    const float speed = guy->fireSpeed;
+    float lead = dt_;  // the shot goes off in this frame's hooks; the guy moves from the next one
+    if (guy->canLerp && !guy->HasReachedFirePoint())
+        lead += game::VectorUtil::DistanceXZ(guy->transform().Position(), s.from) / speed + 0.02f;
+    const int margin = int(std::ceil(kMargin / dt_));
+    const bool gateAhead = std::any_of(s.gates.begin(), s.gates.end(), [](const auto& g) { return g && !g->isActive; });
+    bool gateInLine = false;
+    const bool unknownIsDeadly = float(waitedFrames_) * dt_ < kPatience;
+    for (size_t i = 0; i < s.spots.size() && float(i) * kSampleSpacing <= s.end; ++i) {
+        const Spot& spot = s.spots[i];
+        const int arrival = int(std::lround((lead + float(i) * kSampleSpacing / speed) / dt_));
+        // The next frame too: a finger pressed now fires only once it has been held a frame.
+        // An enemy that stands in the way for good must be shot through; one that comes and goes is waited for.
+        const bool enemyMoves = spot.enemyPeriod != 0;
+        for (int f = arrival - margin; f <= arrival + margin + 1; ++f) {
+            if (Predict(spot.deadly, spot.deadlyPeriod, f, unknownIsDeadly)) return false;
+            if (enemyMoves && Predict(spot.enemy, spot.enemyPeriod, f, unknownIsDeadly)) return false;
+        }
+        if (!gateAhead) continue;
+        gateInLine = gateInLine || (Predict(spot.gate, spot.gatePeriod, arrival, false) &&
+                                    Predict(spot.gate, spot.gatePeriod, arrival + 1, false));
+    }
+    // An unused gate on the way is worth waiting for, for a while.
+    if (gateAhead && !gateInLine && float(waitedFrames_) * dt_ < kGatePatience) return false;
+    return true;
+}
+
+bool TimingBot::WantHold() {
+    Observe();
+    if (frames_ % kLearnEvery == 1) Learn();
+    const auto* gm = game::GameManager::instance.Get();
+    if (!gm) return false;
+    if (gm->gameState == game::GameState::READY) return true;  // a press starts the level
+    if (gm->gameState != game::GameState::INGAME) return false;
+    const bool fire = SafeToFire();
+    waitedFrames_ = fire ? 0 : waitedFrames_ + 1;
+    return fire;
+}
+
+} // namespace app

@@ -1,0 +1,63 @@
+// A player who times the shots. It reads the game as a player reads the screen: each frame it looks along
+// every stretch of the firing line (one platform's firing point to the next one's attraction point) and
+// notes where a hazard (a wall, hammer, spike, rotator, enemy or flood) or an unused multiplier gate crosses
+// it. From what it has seen it learns each spot's rhythm, and it holds the finger only while a guy fired now
+// would reach every spot when that spot is clear, and an unused gate on the way when the gate is in line.
+// Until it has watched a spot through a whole rhythm it waits. The headless game uses it for --bot and
+// --autoplay; the bot tests replay the input it recorded.
+//   app::TimingBot bot(world);
+//   bool hold = bot.WantHold();   // once a frame, before the frame runs
+#pragma once
+
+#include "engine/math/Types.h"
+#include "src/gameplay/MultiplierBehavior.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+class TimingBot {
+public:
+    TimingBot(engine::World& world, float frameTime);
+    bool WantHold();
+
+    static constexpr float kSampleSpacing = 0.25f;  // metres between watched spots along the line
+    static constexpr float kHistorySeconds = 12;    // how far back the bot remembers, at least
+    static constexpr float kMargin = 0.1f;          // seconds of clearance asked for on either side
+
+private:
+    // What one watched spot showed, frame by frame (oldest first), and the rhythm learnt from it.
+    struct Spot {
+        std::vector<uint8_t> deadly, enemy, gate;
+        int deadlyPeriod = 0, enemyPeriod = 0, gatePeriod = 0;  // frames; 0: constant; -1: not learnt yet
+    };
+    struct Stretch {
+        engine::Vec3 from{0}, to{0};
+        float length = 0;
+        float end = 0;  // where the flight ends this frame: at the first tower piece or boss on the line
+        std::vector<Spot> spots;
+        std::vector<engine::Ref<game::MultiplierBehavior>> gates;  // unused gates seen crossing it
+    };
+
+    void Reset(const void* flow);
+    void Observe();
+    void Learn();
+    bool Predict(const std::vector<uint8_t>& signal, int period, int framesAhead, bool unknown) const;
+    bool SafeToFire();
+
+    engine::World& world_;
+    float dt_;
+    const void* flow_ = nullptr;
+    std::vector<Stretch> stretches_;
+    int frames_ = 0;            // frames observed since the level loaded
+    int historyFrames_;
+    int stretchIndex_ = -1;     // the stretch under fire when last asked
+    int waitedFrames_ = 0;      // frames on that stretch without a shot
+};
+
+} // namespace app
