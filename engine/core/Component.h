@@ -86,12 +86,13 @@ private:
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;   // got OnCreate
+    bool live_ = false;      // got OnEnable and no OnDisable since: the two always pair
     bool started_ = false;
     bool startQueued_ = false;
     bool removed_ = false;   // got OnRemove
     int hookSlots_[3] = {-1, -1, -1};
-    uint32_t liveRoutines_ = 0;
-    mutable uint32_t hooks_ = ~0u;  // ~0 until first asked  // its routines not yet finished or stopped; the world keeps the count
+    uint32_t liveRoutines_ = 0;  // its routines not yet finished or stopped; the world keeps the count
+    mutable uint32_t hooks_ = ~0u;  // ~0 until first asked
 };
 
 } // namespace engine

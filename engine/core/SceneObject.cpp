@@ -49,6 +49,10 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         Log::Error("Cannot parent \"" + name_ + "\" under an object of another world or a template");
         return;
     }
+    if (destroying_) {
+        Log::Error("Cannot move \"" + name_ + "\": it is being destroyed");
+        return;
+    }
     Vec3 p = transform_.Position();
     Quat q = transform_.Rotation();
     Vec3 s = transform_.WorldScale();
@@ -78,6 +82,12 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         transform_.SetPositionAndRotation(p, q);
         Vec3 ps = parent ? parent->transform_.WorldScale() : Vec3(1);
         transform_.SetLocalScale(Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z));
+    }
+    if (world_ && parent && parent->destroying_) {
+        // Moved under an object on its way out: it goes with it.
+        World::MarkDestroying(*this);
+        world_->DeactivateTree(*this);
+        return;
     }
     if (world_) world_->OnActiveChanged(*this, wasActive);
 }

@@ -12,6 +12,8 @@ namespace {
 World* gCurrent = nullptr;
 constexpr int kSlotFrame = 0, kSlotLateFrame = 1, kSlotPhysics = 2;
 constexpr uint32_t kSlotBits[3] = {kHookFrame, kHookLateFrame, kHookPhysicsStep};
+// Rounds of destruction a scene unload runs while removal hooks keep creating objects.
+constexpr int kUnloadPasses = 16;
 } // namespace
 
 // Components whose type overrides one hook, in the order they joined. Removal leaves a hole that is
@@ -62,6 +64,8 @@ struct World::Impl {
     std::vector<Ref<Component>> destroyComponents;
     std::vector<std::unique_ptr<SceneObject>> graveObjects;
     std::vector<std::unique_ptr<Component>> graveComponents;
+    std::vector<Ref<Component>> componentStack;  // snapshots of the activation and destruction walks
+    std::vector<Ref<SceneObject>> objectStack;
 };
 
 // ---- current world ------------------------------------------------------------------------------
@@ -155,6 +159,7 @@ void World::MakeLive(SceneObject& o, SceneObject* parent) {
 SceneObject& World::AddRoot(std::unique_ptr<SceneObject> root, SceneObject* parent) {
     SceneObject& o = *root;
     if (parent && parent->world_ != this) parent = nullptr;
+    if (parent && parent->destroying_) MarkDestroying(o);  // created under an object on its way out: goes with it
     if (parent) parent->children_.push_back(std::move(root));
     else roots_.push_back(std::move(root));
     MakeLive(o, parent);
@@ -292,41 +297,84 @@ static void QueueStart(World::Impl& impl, Component& c) {
     impl.pendingStarts.emplace_back(&c);
 }
 
+// Hooks may add, destroy, enable or re-parent anything while a walk runs, this object included. The walks go
+// over handles taken before their hooks run, and each step asks again whether it still applies. The handles
+// sit on a stack shared by nested walks, so a walk allocates nothing once the stack has grown.
+template <class T>
+class World::Snapshot {
+public:
+    template <class Owned>
+    Snapshot(std::vector<Ref<T>>& stack, const std::vector<std::unique_ptr<Owned>>& from)
+        : stack_(stack), base_(stack.size()) {
+        for (const auto& p : from) stack.emplace_back(p.get());
+        end_ = stack.size();
+    }
+    ~Snapshot() { stack_.resize(base_); }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+    size_t size() const { return end_ - base_; }
+    T* operator[](size_t i) const { return stack_[base_ + i].Get(); }
+
+private:
+    std::vector<Ref<T>>& stack_;
+    size_t base_, end_;
+};
+
+void World::EnableComponent(Component& c) {
+    if (c.live_ || !c.created_ || !c.enabled_ || c.IsDestroyed() || !c.object_->activeInTree_) return;
+    c.live_ = true;
+    c.OnEnable();
+    if (c.live_ && !c.IsDestroyed()) QueueStart(*impl_, c);
+}
+
+void World::DisableComponent(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    c.OnDisable();
+}
+
 void World::ActivateTree(SceneObject& o) {
     if (o.IsDestroyed() || o.destroying_) return;
     o.activeInTree_ = true;
-    // Creation hooks for every component (enabled or not), then enable hooks for the enabled ones. Hooks may
-    // add components (handled as they are added) or deactivate the object (stop at once).
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        if (c.created_ || c.IsDestroyed()) continue;
-        c.created_ = true;
-        c.OnCreate();
-        if (!o.activeInTree_ || o.IsDestroyed()) return;
+    // Creation hooks for every component (enabled or not), then enable hooks for the enabled ones; a component
+    // added by a hook meanwhile gets both as it is added. A hook that deactivates or destroys the object ends
+    // the walk: what is left is done at the next activation, or never.
+    auto active = [&o] { return !o.IsDestroyed() && o.activeInTree_; };
+    {
+        Snapshot<Component> components(impl_->componentStack, o.components_);
+        for (size_t i = 0; i < components.size() && active(); ++i) {
+            Component* c = components[i];
+            if (!c || c->created_) continue;
+            c->created_ = true;
+            c->OnCreate();
+        }
+        for (size_t i = 0; i < components.size() && active(); ++i)
+            if (Component* c = components[i]) EnableComponent(*c);
     }
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        if (!c.enabled_ || c.IsDestroyed()) continue;
-        c.OnEnable();
-        if (!o.activeInTree_ || o.IsDestroyed()) return;
-        QueueStart(*impl_, c);
-    }
-    for (size_t i = 0; i < o.children_.size(); ++i) {
-        SceneObject& child = *o.children_[i];
-        if (child.ownActive_ && !child.activeInTree_) ActivateTree(child);
-        if (!o.activeInTree_ || o.IsDestroyed()) return;
+    Snapshot<SceneObject> children(impl_->objectStack, o.children_);
+    for (size_t i = 0; i < children.size() && active(); ++i) {
+        SceneObject* child = children[i];
+        // A child moved elsewhere meanwhile was activated, or not, by its move.
+        if (child && child->parent_ == &o && child->ownActive_ && !child->activeInTree_) ActivateTree(*child);
     }
 }
 
 void World::DeactivateTree(SceneObject& o) {
     if (!o.activeInTree_) return;
     o.activeInTree_ = false;
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        if (c.created_ && c.enabled_ && !c.IsDestroyed()) c.OnDisable();
-    }
     StopRoutines(o);
-    for (size_t i = 0; i < o.children_.size(); ++i) DeactivateTree(*o.children_[i]);
+    // A hook that activates the object again ends the walk: the activation has put every part back.
+    auto inactive = [&o] { return !o.activeInTree_; };
+    {
+        Snapshot<Component> components(impl_->componentStack, o.components_);
+        for (size_t i = 0; i < components.size() && inactive(); ++i)
+            if (Component* c = components[i]) DisableComponent(*c);
+    }
+    Snapshot<SceneObject> children(impl_->objectStack, o.children_);
+    for (size_t i = 0; i < children.size() && inactive(); ++i) {
+        SceneObject* child = children[i];
+        if (child && child->parent_ == &o) DeactivateTree(*child);
+    }
 }
 
 void World::OnActiveChanged(SceneObject& o, bool wasActive) {
@@ -344,23 +392,15 @@ void World::OnComponentAdded(Component& c) {
             impl_->hooks[s].items.push_back(&c);
         }
     }
-    SceneObject& o = *c.object_;
-    if (!o.activeInTree_) return;
+    if (!c.object_->activeInTree_) return;
     c.created_ = true;
     c.OnCreate();
-    if (c.IsDestroyed() || !o.activeInTree_ || !c.enabled_) return;
-    c.OnEnable();
-    if (!c.IsDestroyed()) QueueStart(*impl_, c);
+    EnableComponent(c);
 }
 
 void World::OnEnabledChanged(Component& c) {
-    if (!c.created_ || !c.object_->activeInTree_ || c.IsDestroyed()) return;
-    if (c.enabled_) {
-        c.OnEnable();
-        QueueStart(*impl_, c);
-    } else {
-        c.OnDisable();
-    }
+    if (c.enabled_) EnableComponent(c);
+    else DisableComponent(c);
 }
 
 void World::RunPendingStarts() {
@@ -437,21 +477,32 @@ void World::RemoveComponentNow(Component& c) {
 }
 
 void World::DestroyTree(SceneObject& o) {
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        if (c.created_ && !c.removed_ && !c.IsDestroyed()) {
-            c.removed_ = true;
-            c.OnRemove();
+    {
+        Snapshot<Component> components(impl_->componentStack, o.components_);
+        for (size_t i = 0; i < components.size(); ++i) {
+            Component* c = components[i];
+            if (c && c->created_ && !c->removed_) {
+                c->removed_ = true;
+                c->OnRemove();
+            }
         }
     }
+    // By index over the list as it grows: removal hooks may add children to an object being destroyed (they
+    // go with it), and nothing takes one away (a destroying object cannot be moved or destroyed again).
     for (size_t i = 0; i < o.children_.size(); ++i) DestroyTree(*o.children_[i]);
-    for (auto& c : o.components_) {
-        if (c->IsDestroyed()) continue;
-        RemoveComponentNow(*c);
-        c->Invalidate();
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.IsDestroyed()) continue;
+        RemoveComponentNow(c);
+        c.Invalidate();
     }
     --objectCount_;
     o.Invalidate();
+}
+
+void World::MarkDestroying(SceneObject& o) {
+    o.destroying_ = true;
+    for (auto& c : o.children_) MarkDestroying(*c);
 }
 
 void World::DestroyNow(SceneObject* object) {
@@ -460,11 +511,7 @@ void World::DestroyNow(SceneObject* object) {
         Log::Error("DestroyNow was given \"" + object->name() + "\", which is not a live object of this world; nothing destroyed");
         return;
     }
-    std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
-        o.destroying_ = true;
-        for (auto& c : o.children_) mark(*c);
-    };
-    mark(*object);
+    MarkDestroying(*object);
     DeactivateTree(*object);
     DestroyTree(*object);
     auto owned = Detach(*object);
@@ -475,7 +522,7 @@ void World::DestroyNow(Component* component) {
     if (!component || component->IsDestroyed()) return;
     Component& c = *component;
     SceneObject& o = *c.object_;
-    if (c.created_ && c.enabled_ && o.activeInTree_) c.OnDisable();
+    DisableComponent(c);
     if (c.created_ && !c.removed_) {
         c.removed_ = true;
         c.OnRemove();
@@ -777,10 +824,22 @@ void World::ProcessSceneLoad() {
     std::string name = std::move(scenes_.pending_);
     scenes_.pending_.clear();
     for (size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->BeforeSceneUnload();
-    for (size_t i = roots_.size(); i-- > 0;) {
-        if (i >= roots_.size()) continue;
-        SceneObject* r = roots_[i].get();
-        if (!r->keptAcrossLoads) DestroyNow(r);
+    // Removal hooks may create objects (an effect, a message); they belong to the old scene and go with it.
+    for (int pass = 0;; ++pass) {
+        bool unloaded = true;
+        for (size_t i = roots_.size(); i-- > 0;) {
+            if (i >= roots_.size()) continue;
+            SceneObject* r = roots_[i].get();
+            if (r->keptAcrossLoads) continue;
+            unloaded = false;
+            if (pass < kUnloadPasses) DestroyNow(r);
+        }
+        if (unloaded) break;
+        if (pass == kUnloadPasses) {
+            Log::Error("Removal hooks kept creating objects while scene \"" + scenes_.active_ +
+                       "\" unloaded; the last ones created stay in scene \"" + name + "\"");
+            break;
+        }
     }
     impl_->graveComponents.clear();
     impl_->graveObjects.clear();

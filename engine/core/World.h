@@ -161,7 +161,11 @@ private:
     void MakeLive(SceneObject& o, SceneObject* parent);
     void ActivateTree(SceneObject& o);
     void DeactivateTree(SceneObject& o);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
     void DestroyTree(SceneObject& o);
+    static void MarkDestroying(SceneObject& o);
+    template <class T> class Snapshot;
     void RemoveComponentNow(Component& c);
     std::unique_ptr<SceneObject> Detach(SceneObject& o);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -182,4 +184,160 @@ TEST_F(Lifecycle, InstantiatingAnEmptyTemplateIsOneErrorAndNoObject) {
     EXPECT_EQ(tw.world.Instantiate(empty.Root(), Vec3(0), Quat(1, 0, 0, 0)), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_EQ(tw.world.ObjectCount(), 0u);
+}
+
+// ---- structural changes made by hooks ------------------------------------------------------------
+
+namespace {
+
+// Records its hooks like Recorder and then runs what the case gives it: a hook that changes the tree.
+class Probe : public Component {
+    TOPPLE_COMPONENT(Probe)
+public:
+    static void Describe(TypeInfo<Probe>&) {}
+    using Action = std::function<void(Probe&)>;
+    std::string label = "p";
+    Action onCreate, onEnable, onDisable, onRemove;
+    void OnCreate() override { Hook("Create", onCreate); }
+    void OnEnable() override { Hook("Enable", onEnable); }
+    void OnDisable() override { Hook("Disable", onDisable); }
+    void OnStart() override { Hook("Start", {}); }
+    void OnRemove() override { Hook("Remove", onRemove); }
+
+private:
+    void Hook(const char* what, const Action& action) {
+        if (gJournal) gJournal->push_back(label + ":" + what);
+        if (action) action(*this);
+    }
+};
+TOPPLE_REGISTER_COMPONENT(Probe)
+
+// A detached object with one probe per label, so that its hooks run as a world takes it.
+std::unique_ptr<SceneObject> Probed(const char* name, std::initializer_list<const char*> labels) {
+    auto o = SceneObject::CreateDetached(name);
+    for (const char* l : labels) o->AddComponent<Probe>()->label = l;
+    return o;
+}
+Probe& ProbeOf(const SceneObject& o, size_t i = 0) { return *o.GetComponents<Probe>()[i]; }
+
+struct StructuralCase {
+    const char* name;
+    std::function<void(World&)> run;
+    std::vector<std::string> journal;
+};
+
+} // namespace
+
+TEST_F(Lifecycle, HooksThatChangeTheTreeKeepEveryRule) {
+    const StructuralCase cases[] = {
+        {"a component destroying itself in its creation hook",
+         [](World& w) {
+             auto o = Probed("A", {"a", "b"});
+             ProbeOf(*o).onCreate = [](Probe& p) { p.world()->DestroyNow(&p); };
+             w.DestroyNow(&w.AddRoot(std::move(o)));
+         },
+         {"a:Create", "a:Remove", "b:Create", "b:Enable", "b:Disable", "b:Remove"}},
+        {"a component destroying its object in its creation hook",
+         [](World& w) {
+             auto o = Probed("A", {"a", "b"});
+             ProbeOf(*o).onCreate = [](Probe& p) { p.world()->DestroyNow(&p.sceneObject()); };
+             w.AddRoot(std::move(o));
+         },
+         {"a:Create", "a:Remove"}},
+        {"a component destroying itself in its disable hook",
+         [](World& w) {
+             auto o = Probed("A", {"a", "b"});
+             ProbeOf(*o).onDisable = [](Probe& p) { p.world()->DestroyNow(&p); };
+             SceneObject& live = w.AddRoot(std::move(o));
+             live.SetActive(false);
+             live.SetActive(true);
+         },
+         {"a:Create", "b:Create", "a:Enable", "b:Enable", "a:Disable", "a:Remove", "b:Disable", "b:Enable"}},
+        {"a component added by a creation hook during activation",
+         [](World& w) {
+             auto o = Probed("A", {"a"});
+             ProbeOf(*o).onCreate = [](Probe& p) { p.sceneObject().AddComponent<Probe>(); };
+             w.AddRoot(std::move(o));
+             w.RunFrame(0.01f);
+         },
+         {"a:Create", "p:Create", "p:Enable", "a:Enable", "p:Start", "a:Start"}},
+        {"a child moving itself to the root in its enable hook",
+         [](World& w) {
+             auto parent = SceneObject::CreateDetached("P");
+             parent->SetActive(false);
+             SceneObject& first = parent->AddDetachedChild(Probed("C1", {"c1"}));
+             parent->AddDetachedChild(Probed("C2", {"c2"}));
+             ProbeOf(first).onEnable = [](Probe& p) { p.sceneObject().SetParent(nullptr); };
+             SceneObject& live = w.AddRoot(std::move(parent));
+             live.SetActive(true);
+             ASSERT_EQ(live.ChildCount(), 1);
+             EXPECT_TRUE(live.Child(0).activeInTree());
+             EXPECT_TRUE(w.Find("C1"));
+         },
+         {"c1:Create", "c1:Enable", "c2:Create", "c2:Enable"}},
+        {"an enable hook destroying an earlier sibling",
+         [](World& w) {
+             auto parent = SceneObject::CreateDetached("P");
+             SceneObject& first = parent->AddDetachedChild(Probed("C1", {"c1"}));
+             SceneObject& second = parent->AddDetachedChild(Probed("C2", {"c2"}));
+             parent->AddDetachedChild(Probed("C3", {"c3"}));
+             ProbeOf(second).onEnable = [victim = &first](Probe& p) { p.world()->DestroyNow(victim); };
+             SceneObject& live = w.AddRoot(std::move(parent));
+             ASSERT_EQ(live.ChildCount(), 2);
+             EXPECT_TRUE(live.Child(1).activeInTree());
+         },
+         {"c1:Create", "c1:Enable", "c2:Create", "c2:Enable", "c1:Disable", "c1:Remove", "c3:Create", "c3:Enable"}},
+        {"a child destroying its object in its disable hook",
+         [](World& w) {
+             auto parent = SceneObject::CreateDetached("P");
+             SceneObject& first = parent->AddDetachedChild(Probed("C1", {"c1"}));
+             parent->AddDetachedChild(Probed("C2", {"c2"}));
+             ProbeOf(first).onDisable = [](Probe& p) { p.world()->DestroyNow(&p.sceneObject()); };
+             SceneObject& live = w.AddRoot(std::move(parent));
+             live.SetActive(false);
+         },
+         {"c1:Create", "c1:Enable", "c2:Create", "c2:Enable", "c1:Disable", "c1:Remove", "c2:Disable"}},
+        {"a removal hook creating a child of the object being destroyed",
+         [](World& w) {
+             auto o = Probed("A", {"a"});
+             ProbeOf(*o).onRemove = [](Probe& p) {
+                 p.world()->CreateObject("Late", &p.sceneObject()).AddComponent<Probe>()->label = "late";
+             };
+             w.DestroyNow(&w.AddRoot(std::move(o)));
+             EXPECT_EQ(w.ObjectCount(), 0u);
+         },
+         {"a:Create", "a:Enable", "a:Disable", "a:Remove"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld world;
+        journal.clear();
+        c.run(world.world);
+        EXPECT_EQ(journal, c.journal);
+    }
+}
+
+TEST_F(Lifecycle, ObjectsCreatedByRemovalHooksGoWithTheUnloadedScene) {
+    auto& scenes = tw.world.Scenes();
+    scenes.RegisterScene("One", [](World& w) {
+        w.AddRoot(Probed("A", {"a"}));
+        ProbeOf(*w.Find("A")).onRemove = [](Probe& p) {
+            p.world()->CreateObject("Leftover").AddComponent<Probe>()->label = "left";
+        };
+        return true;
+    });
+    scenes.RegisterScene("Two", [](World& w) {
+        w.AddRoot(Probed("B", {"b"}));
+        return true;
+    });
+    scenes.LoadScene("One");
+    tw.Frames(1);
+    scenes.LoadScene("Two");
+    tw.Frames(1);
+    EXPECT_FALSE(tw.world.Find("Leftover"));
+    EXPECT_EQ(tw.world.ObjectCount(), 1u);
+    // The leftover was created active (its label is set after its first hooks), then unloaded with its scene.
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:Create", "a:Enable", "a:Start", "a:Disable", "a:Remove",
+                                                 "p:Create", "p:Enable", "left:Disable", "left:Remove", "b:Create",
+                                                 "b:Enable"}));
 }
