@@ -100,6 +100,9 @@ ContentErrors ProjectSettings::Parse(const nlohmann::json& json, const std::stri
             if (a >= 0 && b >= 0) s.ignoredCollisions.emplace_back(a, b);
         }
     }
+    // The game starts from the first scene of the list; without one there is nothing to run.
+    if (s.scenes.empty() && !errors.Has(ContentErrorKind::WrongKind))
+        error(ContentErrorKind::InvalidValue, "scenes", "lists no scenes; add the start-up scene first, then the levels");
     if (s.maximumDeltaTime < s.fixedDeltaTime)
         error(ContentErrorKind::InvalidValue, "maximumDeltaTime", "is shorter than fixedDeltaTime");
     // A frame runs up to maximumDeltaTime / fixedDeltaTime physics steps: a tiny step freezes the game.

@@ -12,7 +12,7 @@ namespace {
 class LibraryTemplates : public detail::TemplateSource {
 public:
     explicit LibraryTemplates(const AssetLibrary& library) : library_(library) {}
-    const SceneObject* Prototype(const std::string& name, Status& status) override {
+    const SceneObject* Prototype(const std::string& name, Status& status, int) override {
         SceneObject* root = Root(name);
         status = root ? Status::Found : Status::Unknown;
         return root;

@@ -38,7 +38,7 @@ public:
             order_.push_back(name);
             library_.Add(r.asset);
         }
-        for (const auto& name : order_) Build(records_[name], name);
+        for (const auto& name : order_) Build(records_[name], name, 0);
         // Every prototype root exists now, so "template:" references can be filled in.
         for (const auto& name : order_) {
             Record& r = records_[name];
@@ -48,7 +48,7 @@ public:
         }
     }
 
-    const SceneObject* Prototype(const std::string& name, Status& status) override {
+    const SceneObject* Prototype(const std::string& name, Status& status, int depth) override {
         auto it = records_.find(name);
         if (it == records_.end()) {
             // Templates loaded earlier into the same library can be instanced too.
@@ -58,7 +58,7 @@ public:
         }
         Record& r = it->second;
         if (r.state == State::Building) { status = Status::Cycle; return nullptr; }
-        if (r.state == State::Unbuilt) Build(r, name);
+        if (r.state == State::Unbuilt) Build(r, name, depth + 1);
         status = Status::Found;
         return r.asset->Root();
     }
@@ -94,19 +94,12 @@ private:
         std::vector<PendingReference> templateReferences;
     };
 
-    void Build(Record& r, const std::string& name) {
+    void Build(Record& r, const std::string& name, int depth) {
         if (r.state != State::Unbuilt) return;
         r.state = State::Building;
-        ObjectBuilder builder(r.file.string(), library_, *this, errors_);
+        ObjectBuilder builder(r.file.string(), library_, *this, errors_, depth);
         size_t before = errors_.Size();
-        std::unique_ptr<SceneObject> root;
-        if (r.doc.is_object() && !r.doc.contains("name")) {
-            Json named = r.doc;
-            named["name"] = name;
-            root = builder.Build(named);
-        } else {
-            root = builder.Build(r.doc);
-        }
+        std::unique_ptr<SceneObject> root = builder.Build(r.doc, {}, name);
         if (!root) root = SceneObject::CreateDetached(name);
         // References are left alone after a fault in the structure: they would only repeat it.
         if (errors_.Size() == before) {

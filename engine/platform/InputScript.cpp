@@ -1,5 +1,7 @@
 #include "engine/platform/InputScript.h"
 
+#include "engine/core/Files.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -269,16 +271,15 @@ InputScriptResult InputScript::Parse(std::string_view text, std::string sourceNa
 }
 
 InputScriptResult InputScript::LoadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    FileText file = ReadRegularFile(path, kMaxFileBytes);
+    if (!file.ok()) {
         InputScriptResult result;
         result.sourceName = path;
-        result.errors.push_back({0, "cannot open the input script; check the path"});
+        result.errors.push_back({0, file.fault == FileFault::Missing ? "cannot open the input script; check the path"
+                                                                     : file.error + "; an input script is a text file"});
         return result;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str(), path);
+    return Parse(file.text, path);
 }
 
 float InputScript::Duration() const {

@@ -45,7 +45,10 @@ public:
     // Collects an error for every bad line; the script holds the good lines either way.
     // sourceName prefixes messages in ErrorText(), e.g. "levels/tap.input:3: ...".
     static InputScriptResult Parse(std::string_view text, std::string sourceName = "input script");
+    // Only a regular file of at most kMaxFileBytes; anything else is one error about the whole source.
     static InputScriptResult LoadFile(const std::string& path);
+    // Hours of events at a few bytes a line.
+    static constexpr std::size_t kMaxFileBytes = 8 << 20;
 
     // Sorted by time; events of the same time keep their order in the text.
     const std::vector<ScriptEvent>& Events() const { return events; }

@@ -1,6 +1,7 @@
 #include "engine/services/Analytics.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,8 +9,10 @@
 #include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <utility>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/services/detail/CurrentInstance.h"
 
@@ -57,24 +60,70 @@ void FileAnalyticsSink::GameFinished(bool completed, int score, std::string leve
     Append(line.dump());
 }
 
-// One write() of the whole line on an O_APPEND descriptor, so lines never interleave or tear halfway in
-// normal operation. No fsync: a report lost to a power cut is not worth a disk flush per level.
+namespace {
+
+struct AppendFault {
+    std::string what;    // after the file's name
+    std::string advice;
+};
+
+// Cuts a file whose last line has no end (a write cut short by a crash or a full disk) back to its last
+// whole line, so the next line starts on a line of its own. Returns the size it leaves.
+off_t CutToLastWholeLine(int fd, off_t size) {
+    char last = '\n';
+    if (size == 0 || ::pread(fd, &last, 1, size - 1) != 1 || last == '\n') return size;
+    char chunk[4096];
+    off_t end = size;
+    while (end > 0) {
+        const off_t start = end > off_t(sizeof chunk) ? end - off_t(sizeof chunk) : 0;
+        const ssize_t n = ::pread(fd, chunk, std::size_t(end - start), start);
+        if (n != end - start) return size;
+        for (ssize_t i = n - 1; i >= 0; --i)
+            if (chunk[i] == '\n') return ::ftruncate(fd, start + i + 1) == 0 ? start + i + 1 : size;
+        end = start;
+    }
+    return ::ftruncate(fd, 0) == 0 ? 0 : size;
+}
+
+// Appends `line` whole or not at all. The data folder's lock keeps other writers away, so the size seen
+// before the write is where a short write is cut back to.
+std::optional<AppendFault> AppendWhole(const std::filesystem::path& file, const std::string& line) {
+    const std::string writable = "Make the data folder writable or pass --data-dir";
+    // No following links: a link planted at the name would make every report land outside the folder.
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == ELOOP) return AppendFault{"is a symbolic link", "Replace it with a plain file or pass --data-dir"};
+        return AppendFault{std::string("cannot be opened (") + std::strerror(errno) + ")", writable};
+    }
+    std::optional<AppendFault> fault;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        fault = AppendFault{std::string("cannot be examined (") + std::strerror(errno) + ")", writable};
+    } else if (!S_ISREG(st.st_mode)) {
+        fault = AppendFault{"is not a regular file", "Move it out of the way or pass --data-dir"};
+    } else {
+        const off_t size = CutToLastWholeLine(fd, st.st_size);
+        if (WriteFully(fd, line.data(), line.size()) != line.size()) {
+            fault = AppendFault{std::string("cannot be written (") + std::strerror(errno) + ")", writable};
+            if (::ftruncate(fd, size) != 0) {
+                // Left torn: the next append cuts it back before it writes.
+            }
+        }
+    }
+    if (::close(fd) != 0 && !fault) fault = AppendFault{std::string("cannot be written (") + std::strerror(errno) + ")", writable};
+    return fault;
+}
+
+} // namespace
+
+// No fsync: a report lost to a power cut is not worth a disk flush per level.
 void FileAnalyticsSink::Append(std::string line) {
     if (file_.empty()) return;
     line += '\n';
-    int error = 0;
-    const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = errno;
-    } else {
-        const ssize_t written = ::write(fd, line.data(), line.size());
-        if (written != static_cast<ssize_t>(line.size())) error = written < 0 ? errno : ENOSPC;
-        if (::close(fd) != 0 && error == 0) error = errno;
-    }
-    if (error != 0 && !reportedError_) {
+    std::optional<AppendFault> fault = AppendWhole(file_, line);
+    if (fault && !reportedError_) {
         reportedError_ = true;
-        Log::Error("Analytics: cannot append to '" + file_.string() + "' (" + std::strerror(error) +
-                   "); reports are dropped. Make the data folder writable or pass --data-dir");
+        Log::Error("Analytics: '" + file_.string() + "' " + fault->what + "; reports are dropped. " + fault->advice);
     }
 }
 

@@ -1,6 +1,12 @@
 #include "engine/services/DataDir.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace engine {
@@ -51,6 +57,28 @@ DataDirResult ResolveDataDir(std::string_view commandLineDir, const EnvLookup& e
 
 DataDirResult ResolveDataDir(std::string_view commandLineDir) {
     return ResolveDataDir(commandLineDir, [](const char* name) -> const char* { return std::getenv(name); });
+}
+
+DataDirLock::DataDirLock(const fs::path& dir) {
+    const fs::path file = dir / kFileName;
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error_ = "cannot open the lock file '" + file.string() + "' (" + std::strerror(errno) + ")";
+        return;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int why = errno;
+        ::close(fd);
+        heldElsewhere_ = why == EWOULDBLOCK;
+        error_ = heldElsewhere_ ? "'" + dir.string() + "' is in use by another instance of the game"
+                                : "cannot lock '" + file.string() + "' (" + std::strerror(why) + ")";
+        return;
+    }
+    fd_ = fd;
+}
+
+DataDirLock::~DataDirLock() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 } // namespace engine

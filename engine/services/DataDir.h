@@ -4,6 +4,7 @@
 // as an error; the caller reports it once and runs without saving.
 //   engine::DataDirResult data = engine::ResolveDataDir(options.dataDir);
 //   if (!data.ok()) engine::Log::Error(data.error);
+//   engine::DataDirLock lock(data.dir);   // a second instance on the folder: lock.HeldElsewhere()
 //   auto prefs = std::make_shared<engine::Preferences>(data.dir);   // empty dir: in memory
 #pragma once
 
@@ -30,5 +31,28 @@ std::filesystem::path ChooseDataDir(std::string_view commandLineDir, const EnvLo
 // ChooseDataDir, then creates the folder (and its parents) if it is missing.
 DataDirResult ResolveDataDir(std::string_view commandLineDir, const EnvLookup& env);
 DataDirResult ResolveDataDir(std::string_view commandLineDir = {});
+
+// An exclusive lock on the data folder (on a file in it), held while this lives, so that two instances of
+// the game never write the same files. The lock goes with the process, however it ends.
+class DataDirLock {
+public:
+    static constexpr const char* kFileName = "instance.lock";
+
+    explicit DataDirLock(const std::filesystem::path& dir);
+    ~DataDirLock();
+    DataDirLock(const DataDirLock&) = delete;
+    DataDirLock& operator=(const DataDirLock&) = delete;
+
+    bool Locked() const { return fd_ >= 0; }
+    // Another process (or another lock in this one) holds the folder.
+    bool HeldElsewhere() const { return heldElsewhere_; }
+    // Why the lock was not taken; empty when Locked().
+    const std::string& Error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    bool heldElsewhere_ = false;
+    std::string error_;
+};
 
 } // namespace engine

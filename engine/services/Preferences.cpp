@@ -6,14 +6,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/services/detail/CurrentInstance.h"
 
@@ -26,12 +24,6 @@ namespace {
 
 constexpr std::string_view kBackupSuffix = ".bak";
 
-// The error_code form: a folder we may not list must not throw out of a constructor.
-bool Exists(const fs::path& p) {
-    std::error_code ec;
-    return fs::exists(p, ec);
-}
-
 fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
     fs::path p = file;
     p += std::string(suffix);
@@ -42,18 +34,15 @@ fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
 std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 // Parses a preferences file; nullopt with the reason when it is missing, unreadable or not a flat object
-// of integers (a torn write shows up here as bad JSON).
-std::optional<Values> ReadValues(const fs::path& file, std::string& why) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        why = "cannot be opened";
+// of integers (a torn write shows up here as bad JSON). `missing` tells "nothing there" from the rest.
+std::optional<Values> ReadValues(const fs::path& file, std::string& why, bool& missing) {
+    FileText read = ReadRegularFile(file, Preferences::kMaxFileBytes);
+    missing = read.fault == FileFault::Missing;
+    if (!read.ok()) {
+        why = read.error;
         return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        why = "cannot be read";
-        return std::nullopt;
-    }
+    const std::string& text = read.text;
     nlohmann::json json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (json.is_discarded()) {
         why = text.empty() ? "is empty" : "is not valid JSON";
@@ -81,36 +70,28 @@ std::optional<Values> ReadValues(const fs::path& file, std::string& why) {
 fs::path SetAside(const fs::path& file) {
     for (int n = 1; n < 1000; ++n) {
         fs::path aside = WithSuffix(file, ".corrupt-" + std::to_string(n));
-        if (Exists(aside)) continue;
         std::error_code ec;
+        if (fs::symlink_status(aside, ec).type() != fs::file_type::not_found) continue;
         fs::rename(file, aside, ec);
         return ec ? fs::path() : aside;
     }
     return {};
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Writes `data` to `file` and flushes it to the disk; empty on success, else what failed.
+// Writes `data` to a new `file` and flushes it to the disk; empty on success, else what failed. The file
+// is created exclusively without following links: whatever sits at its name (a temporary left by a crash,
+// or a link planted to make the save write elsewhere) is removed first, never written through.
 std::string WriteDurably(const fs::path& file, std::string_view data) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = CreateExclusive(file);
+    if (fd < 0 && errno == EEXIST && ::unlink(file.c_str()) == 0) fd = CreateExclusive(file);
     if (fd < 0) return ErrnoText("cannot create the file");
     std::string error;
-    if (!WriteAll(fd, data))
+    if (WriteFully(fd, data.data(), data.size()) != data.size())
         error = ErrnoText("cannot write the file");
-    else if (::fsync(fd) != 0)
+    else if (FileCalls().fsync(fd) != 0)
         error = ErrnoText("cannot flush the file");
     if (::close(fd) != 0 && error.empty()) error = ErrnoText("cannot close the file");
+    if (!error.empty()) ::unlink(file.c_str());
     return error;
 }
 
@@ -120,26 +101,30 @@ std::string SyncFolder(const fs::path& folder) {
     if (fd < 0) return ErrnoText("cannot open the folder to flush it");
     std::string error;
     // Some file systems cannot sync a folder (EINVAL); their renames are as durable as they get.
-    if (::fsync(fd) != 0 && errno != EINVAL) error = ErrnoText("cannot flush the folder");
+    if (FileCalls().fsync(fd) != 0 && errno != EINVAL) error = ErrnoText("cannot flush the folder");
     ::close(fd);
     return error;
 }
 
 // Points <file>.bak at the current file's contents, replacing the old backup in one rename so that some
 // backup exists at every moment. A hard link costs no copy; a file system without links gets a copy.
+// Nothing is left behind when it fails.
 std::string RefreshBackup(const fs::path& file) {
-    if (!Exists(file)) return {};
+    std::error_code ec;
+    if (fs::symlink_status(file, ec).type() != fs::file_type::regular) return {};
     const fs::path backup = WithSuffix(file, kBackupSuffix);
     const fs::path staging = WithSuffix(backup, ".tmp");
-    std::error_code ec;
-    fs::remove(staging, ec);
+    ::unlink(staging.c_str());
     if (::link(file.c_str(), staging.c_str()) != 0) {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream contents;
-        contents << in.rdbuf();
-        if (std::string error = WriteDurably(staging, contents.str()); !error.empty()) return error;
+        FileText current = ReadRegularFile(file, Preferences::kMaxFileBytes);
+        if (!current.ok()) return "the current file " + current.error;
+        if (std::string error = WriteDurably(staging, current.text); !error.empty()) return error;
     }
-    if (::rename(staging.c_str(), backup.c_str()) != 0) return ErrnoText("cannot replace the backup");
+    if (::rename(staging.c_str(), backup.c_str()) != 0) {
+        std::string error = ErrnoText("cannot replace it");
+        ::unlink(staging.c_str());
+        return error;
+    }
     return {};
 }
 
@@ -153,7 +138,7 @@ std::string Serialize(const Values& values) {
 
 Preferences::Preferences() = default;
 
-Preferences::Preferences(fs::path dataDir) {
+Preferences::Preferences(fs::path dataDir, PrefsAccess access) : access_(access) {
     if (dataDir.empty()) return;
     file_ = dataDir / kFileName;
     Load();
@@ -165,36 +150,41 @@ Preferences::~Preferences() {
 
 void Preferences::Load() {
     std::string why;
-    const bool exists = Exists(file_);
-    if (exists) {
-        if (auto values = ReadValues(file_, why)) {
-            values_ = std::move(*values);
-            loadResult_ = PrefsLoad::Loaded;
-            return;
-        }
+    bool missing = false;
+    if (auto values = ReadValues(file_, why, missing)) {
+        values_ = std::move(*values);
+        stored_ = values_;
+        loadResult_ = PrefsLoad::Loaded;
+        return;
     }
     const fs::path backup = WithSuffix(file_, kBackupSuffix);
     std::string message = "Preferences: '" + file_.string() + "' ";
-    if (exists) {
-        message += why;
-        const fs::path aside = SetAside(file_);
-        message += aside.empty() ? "; it could not be moved aside" : "; kept it as " + aside.filename().string();
-    } else {
-        if (!Exists(backup)) {
+    std::string backupWhy;
+    bool backupMissing = false;
+    std::optional<std::map<std::string, int, std::less<>>> restored = ReadValues(backup, backupWhy, backupMissing);
+    if (missing) {
+        if (backupMissing) {
             loadResult_ = PrefsLoad::Fresh;
             return;
         }
         message += "is missing";
+    } else {
+        message += why;
+        if (IsReadOnly()) {
+            message += "; left in place";
+        } else {
+            const fs::path aside = SetAside(file_);
+            message += aside.empty() ? "; it could not be moved aside" : "; kept it as " + aside.filename().string();
+        }
     }
-    std::string backupWhy;
-    if (auto values = ReadValues(backup, backupWhy)) {
-        values_ = std::move(*values);
+    if (restored) {
+        values_ = std::move(*restored);
         loadResult_ = PrefsLoad::RestoredFromBackup;
         message += "; restored the backup " + backup.filename().string();
     } else {
         loadResult_ = PrefsLoad::ResetToDefaults;
-        message += Exists(backup) ? "; the backup " + backup.filename().string() + " " + backupWhy
-                                  : std::string("; there is no backup");
+        message += backupMissing ? std::string("; there is no backup")
+                                 : "; the backup " + backup.filename().string() + " " + backupWhy;
         message += ", so the defaults are used";
     }
     Log::Warning(message);
@@ -238,19 +228,26 @@ bool Preferences::Save() {
     if (!HasUnsavedChanges()) return true;
     if (!IsPersistent()) {
         savedChanges_ = changes_;
+        stored_ = values_;
         return true;
     }
-    if (failedChanges_ == changes_) return false;
+    if (IsReadOnly() || failedChanges_ == changes_) return false;
 
     const fs::path temp = WithSuffix(file_, ".tmp");
     std::string error = WriteDurably(temp, Serialize(values_));
-    if (error.empty()) error = RefreshBackup(file_);
-    if (error.empty() && ::rename(temp.c_str(), file_.c_str()) != 0)
-        error = ErrnoText("cannot rename the new file into place");
+    if (error.empty()) {
+        // A backup that cannot be refreshed costs only the backup: the new values still go into place.
+        if (std::string backupError = RefreshBackup(file_); !backupError.empty() && !reportedBackupError_) {
+            reportedBackupError_ = true;
+            const fs::path backup = WithSuffix(file_, kBackupSuffix);
+            Log::Warning("Preferences: cannot refresh the backup '" + backup.string() + "' (" + backupError +
+                         "); saving without a fresh backup. Move '" + backup.filename().string() + "' out of the way");
+        }
+        if (::rename(temp.c_str(), file_.c_str()) != 0) error = ErrnoText("cannot rename the new file into place");
+    }
     if (error.empty()) error = SyncFolder(file_.parent_path());
     if (!error.empty()) {
-        std::error_code ec;
-        fs::remove(temp, ec);
+        ::unlink(temp.c_str());
         failedChanges_ = changes_;
         if (!reportedWriteError_) {
             reportedWriteError_ = true;
@@ -260,6 +257,7 @@ bool Preferences::Save() {
         return false;
     }
     savedChanges_ = changes_;
+    stored_ = values_;
     return true;
 }
 

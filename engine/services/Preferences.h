@@ -2,7 +2,10 @@
 // memory; Save() writes them as JSON to prefs.json in the data folder, atomically and durably (temporary
 // file, fsync, rename over, fsync of the folder), keeping the previous file as prefs.json.bak. Loading sets
 // an unreadable file aside as prefs.json.corrupt-<n> and falls back to the backup, then to defaults, with one
-// warning. When the folder cannot be written, one error line says so and the values stay in memory.
+// warning. Anything that is not a readable regular file of at most kMaxFileBytes counts as unreadable (a
+// folder, a FIFO, a device, an I/O error). When the folder cannot be written, one error line says so and
+// the values stay in memory; a backup that cannot be refreshed is one warning, and the primary file is
+// saved all the same. A read-only instance (a second game on the same data folder) never writes.
 // The game reaches the process-wide instance through Prefs(); the owner of the loop installs a persistent
 // one at start-up and calls Save() at the end of each frame (cheap when nothing changed) and at exit.
 //   engine::SetCurrentPreferences(std::make_shared<engine::Preferences>(dataDir));
@@ -29,13 +32,20 @@ enum class PrefsLoad {
     ResetToDefaults,     // neither file readable
 };
 
+enum class PrefsAccess {
+    ReadWrite,
+    ReadOnly,  // reads the files but never writes, renames or sets aside anything
+};
+
 class Preferences {
 public:
     static constexpr std::string_view kFileName = "prefs.json";
+    // Integer keys take a few bytes each; anything larger is not a preferences file.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
     Preferences();  // in memory
     // Loads dataDir/prefs.json; an empty dataDir gives an in-memory instance. The folder must exist.
-    explicit Preferences(std::filesystem::path dataDir);
+    explicit Preferences(std::filesystem::path dataDir, PrefsAccess access = PrefsAccess::ReadWrite);
     ~Preferences();  // saves unsaved changes
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
@@ -47,14 +57,18 @@ public:
     void DeleteAll();
 
     // Writes the values if they changed since the last save. Returns whether they are now stored (always
-    // true in memory). After a failed write it tries again only once the values change again.
+    // true in memory, never for a read-only instance with changes). After a failed write it tries again
+    // only once the values change again.
     bool Save();
 
     bool HasUnsavedChanges() const { return changes_ != savedChanges_; }
     bool IsPersistent() const { return !file_.empty(); }
     const std::filesystem::path& FilePath() const { return file_; }
     PrefsLoad LoadResult() const { return loadResult_; }
+    bool IsReadOnly() const { return access_ == PrefsAccess::ReadOnly; }
     const std::map<std::string, int, std::less<>>& Values() const { return values_; }
+    // The values as last read from or written to the file (in memory: as last saved).
+    const std::map<std::string, int, std::less<>>& StoredValues() const { return stored_; }
 
 private:
     void Load();
@@ -62,10 +76,13 @@ private:
 
     std::filesystem::path file_;  // empty in memory
     std::map<std::string, int, std::less<>> values_;
+    std::map<std::string, int, std::less<>> stored_;
+    PrefsAccess access_ = PrefsAccess::ReadWrite;
     std::uint64_t changes_ = 0;
     std::uint64_t savedChanges_ = 0;
     std::uint64_t failedChanges_ = UINT64_MAX;  // the change count whose save failed
     bool reportedWriteError_ = false;
+    bool reportedBackupError_ = false;
     PrefsLoad loadResult_ = PrefsLoad::InMemory;
 };
 

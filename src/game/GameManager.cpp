@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/math/Saturating.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Preferences.h"
 #include "src/game/CanvasHandler.h"
@@ -45,7 +46,8 @@ void GameManager::OnStart() {
     if (characterTransform && endPointTransform)
         maxLevelDistance = glm::distance(characterTransform->transform().Position(), endPointTransform->transform().Position());
     if (startAutomatically) LevelInGame();
-    currencyTotal = engine::Prefs().GetInt(kCurrencyKey, 0);
+    // A total below 0 is no amount a player can have; only a damaged file holds one.
+    currencyTotal = std::max(0, engine::Prefs().GetInt(kCurrencyKey, 0));
     currencyInLevel = 0;
     AddCurrency(0);
 }
@@ -73,7 +75,7 @@ void GameManager::Win() {
     if (cameraConfetti && cameraConfettiPoint) PlaceConfetti(*cameraConfetti, *cameraConfettiPoint);
     if (LevelManager::Instance) LevelManager::Instance->LevelCompleted();
     AddCurrency(0);
-    engine::Prefs().SetInt(kCurrencyKey, currencyTotal + currencyInLevel);
+    engine::Prefs().SetInt(kCurrencyKey, std::max(0, engine::SaturatingAdd(currencyTotal, currencyInLevel)));
     gameState = GameState::WIN;
     if (CanvasHandler::instance) CanvasHandler::instance->ShowSuccessUI();
     Essentials::Vibrate(HapticTypes::Success);
@@ -94,7 +96,7 @@ void GameManager::Fail() {
 }
 
 void GameManager::AddCurrency(int amount) {
-    currencyInLevel += amount;
+    currencyInLevel = engine::SaturatingAdd(currencyInLevel, amount);
     if (CoreLinks::updateCurrency) CoreLinks::updateCurrency(currencyTotal, currencyInLevel);
 }
 

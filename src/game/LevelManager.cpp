@@ -1,6 +1,7 @@
 #include "src/game/LevelManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/math/Saturating.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/services/Analytics.h"
@@ -77,7 +78,7 @@ void LevelManager::LoadScene() {
 
 void LevelManager::LevelCompleted() {
     engine::Analytics().GameFinished(true, 1, std::to_string(currentLevel), {});
-    ++currentLevel;
+    currentLevel = engine::SaturatingAdd(currentLevel, 1);
     engine::Prefs().SetInt(kLevelKey, currentLevel);
     RefreshFakeLevel();
 }
@@ -85,7 +86,7 @@ void LevelManager::LevelCompleted() {
 void LevelManager::LevelUp() { LoadScene(); }
 
 void LevelManager::HackChangeLevel(int amount) {
-    currentLevel = std::max(1, currentLevel + amount);
+    currentLevel = std::max(1, engine::SaturatingAdd(currentLevel, amount));
     engine::Prefs().SetInt(kLevelKey, currentLevel);
     LoadScene();
 }

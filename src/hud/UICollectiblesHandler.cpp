@@ -1,6 +1,7 @@
 #include "src/hud/UICollectiblesHandler.h"
 
 #include "engine/core/Log.h"
+#include "engine/math/Saturating.h"
 #include "engine/core/World.h"
 #include "src/hud/UIMoveFromTo.h"
 
@@ -11,7 +12,7 @@ namespace game {
 void UICollectiblesHandler::OnCreate() { instance = this; }
 
 void UICollectiblesHandler::UpdateCurrency(int amountTotal, int amountCurrent) {
-    if (currencyText) currencyText->SetText(std::to_string(amountTotal + amountCurrent));
+    if (currencyText) currencyText->SetText(std::to_string(engine::SaturatingAdd(amountTotal, amountCurrent)));
     if (currencyFinalText) currencyFinalText->SetText(std::to_string(amountCurrent));
 }
 

@@ -1,6 +1,7 @@
 #include "src/util/ScreenCaptureBehavior.h"
 
 #include "engine/core/Log.h"
+#include "engine/math/Saturating.h"
 #include "engine/platform/Input.h"
 #include "engine/services/Preferences.h"
 #include "engine/services/Screenshot.h"
@@ -11,7 +12,7 @@ void ScreenCaptureBehavior::Describe(engine::TypeInfo<ScreenCaptureBehavior>& t)
     t.Field("prefix", &ScreenCaptureBehavior::prefix);
 }
 
-void ScreenCaptureBehavior::OnStart() { counter = engine::Prefs().GetInt(kCounterKey, 0); }
+void ScreenCaptureBehavior::OnStart() { counter = std::max(0, engine::Prefs().GetInt(kCounterKey, 0)); }
 
 void ScreenCaptureBehavior::OnFrame() {
     if (!engine::CurrentInput().GetKeyDown(engine::Key::F)) return;
@@ -29,7 +30,7 @@ void ScreenCaptureBehavior::OnFrame() {
     }
     // The outcome of the write is the writer's to report; the number moves on either way, as a request was made.
     writer(engine::ScreenshotPath(dataDir, prefix, counter));
-    ++counter;
+    counter = engine::SaturatingAdd(counter, 1);
     engine::Prefs().SetInt(kCounterKey, counter);
     engine::Log::Info("Captured");
 }

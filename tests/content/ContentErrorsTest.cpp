@@ -98,11 +98,15 @@ std::vector<Case> Cases() {
          {"Swatches \"S\": colors[1]: "}},
         {"unknown asset named by an asset", {{"assets/extra.json", R"({"Swatches": {"S": {"materials": ["Blue", "Green"]}}})"}}, Kind::UnknownAsset,
          {"Swatches \"S\": materials[1]: ", "\"Green\""}},
-        {"settings: unknown layer in a pair", {{"project.json", R"({"layers": {"Guy": 8}, "ignoredCollisions": [["Guy", "Gound"]]})"}},
+        {"settings: unknown layer in a pair", {{"project.json", R"({"layers": {"Guy": 8}, "ignoredCollisions": [["Guy", "Gound"]], "scenes": ["Start"]})"}},
          Kind::UnknownLayer, {"project.json: ignoredCollisions[0]: ", "\"Gound\""}},
-        {"settings: layer index", {{"project.json", R"({"layers": {"Guy": 32}})"}}, Kind::InvalidValue, {"project.json: layers.Guy: "}},
-        {"settings: unknown key", {{"project.json", R"({"fixedStep": 0.02})"}}, Kind::UnknownField, {"project.json: fixedStep: "}},
+        {"settings: layer index", {{"project.json", R"({"layers": {"Guy": 32}, "scenes": ["Start"]})"}}, Kind::InvalidValue, {"project.json: layers.Guy: "}},
+        {"settings: unknown key", {{"project.json", R"({"fixedStep": 0.02, "scenes": ["Start"]})"}}, Kind::UnknownField, {"project.json: fixedStep: "}},
         {"settings: malformed", {{"project.json", R"({"layers": )"}}, Kind::MalformedJson, {"project.json: "}},
+        // The game has nothing to start from; the checker must refuse it as the game does.
+        {"settings: no scenes", {{"project.json", R"({"scenes": []})"}}, Kind::InvalidValue, {"project.json: scenes: ", "lists no scenes"}},
+        {"settings: nested too deep", {{"project.json", std::string(500, '[') + std::string(500, ']')}}, Kind::MalformedJson,
+         {"project.json: ", "more than 400 levels deep"}},
         {"settings: scene without a file", {{"scenes/Level.json", std::nullopt}}, Kind::UnknownScene,
          {"project.json: scenes[1]: ", "\"Level\" has no file"}},
     };

@@ -43,7 +43,11 @@ struct ContentCase {
 // What each kept content input was, and what it must be reported as now.
 const ContentCase kContentCases[] = {
     {"number_overflow", ContentErrorKind::MalformedJson, ""},            // 1e3090 escaped the parser's catch
-    {"deep_children", ContentErrorKind::InvalidValue, "children"},       // 20000 levels overflowed the stack
+    {"deep_children", ContentErrorKind::MalformedJson, ""},              // 20000 levels overflowed the stack
+    // A template without a name was copied whole, recursively, to give it one: 16000 levels overflowed.
+    {"deep_unnamed_template", ContentErrorKind::MalformedJson, ""},
+    // Each template nested within the limit, but the chain of instances passed it many times over.
+    {"template_chain", ContentErrorKind::InvalidValue, "children"},
     {"mesh_subdivisions", ContentErrorKind::InvalidValue, "subdivisions"},  // gigabytes of vertices
     {"mesh_segments", ContentErrorKind::InvalidValue, "segments"},       // INT_MAX segments overflowed
     {"layer_index_wrap", ContentErrorKind::InvalidValue, "layers.Wrapped"},  // 4294967301 passed as layer 5

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using game::GameManager;
 using game::GameState;
 using game::CanvasHandler;
@@ -126,6 +128,35 @@ TEST_F(GameManagerTest, CurrencyIsStoredOnlyByAWin) {
     Game()->AddCurrency(3);
     Game()->Fail();
     EXPECT_EQ(prefs->GetInt("Currency"), 52);
+}
+
+// Stored numbers may sit anywhere in range (or out of it, in a damaged file): a win never wraps them round.
+TEST(GameManagerStoredExtremes, AWinSaturatesTheLevelAndTheCurrency) {
+    struct Case {
+        const char* what;
+        int level, currency, collected;  // stored level and currency, currency collected in the level
+        int levelAfter, currencyAfter;
+        const char* shown;               // the HUD's total / collected after the win
+    };
+    const Case cases[] = {
+        {"level at the limit", INT_MAX, 0, 0, INT_MAX, 0, "0 / 0"},
+        {"currency near the limit", 3, INT_MAX - 2, 5, 4, INT_MAX, "2147483647 / 5"},
+        {"negative stored currency", 3, -500, 5, 4, 5, "5 / 5"},
+        {"negative level", -7, 0, 0, 2, 0, "0 / 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::GameFlowRig rig;
+        rig.prefs->SetInt("level", c.level);
+        rig.prefs->SetInt("Currency", c.currency);
+        rig.Boot();
+        rig.Game()->LevelInGame();
+        rig.Game()->AddCurrency(c.collected);
+        rig.Game()->Win();
+        EXPECT_EQ(rig.prefs->GetInt("level"), c.levelAfter);
+        EXPECT_EQ(rig.prefs->GetInt("Currency"), c.currencyAfter);
+        EXPECT_EQ(rig.CurrencyShown(), c.shown);
+    }
 }
 
 TEST_F(GameManagerTest, WinCallsTheLevelManagerAndFailReportsItsLevel) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "tests/services/FaultyFiles.h"
 #include "tests/services/TempDir.h"
 
 namespace engine {
@@ -59,6 +60,49 @@ TEST(FileAnalyticsSink, UnwritableFileIsReportedOnce) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
     EXPECT_TRUE(log.Contains("analytics.jsonl"));
+}
+
+// A link planted at the file's name would make reports land outside the data folder.
+TEST(FileAnalyticsSink, RefusesToAppendThroughALink) {
+    testing::TempDir dir;
+    const fs::path outside = dir.Path() / "outside.txt";
+    fs::create_directory(dir.Path() / "data");
+    testing::WriteText(outside, "precious\n");
+    fs::create_symlink(outside, dir.Path() / "data/analytics.jsonl");
+    LogCapture log;
+    FileAnalyticsSink sink(dir.Path() / "data");
+    sink.GameStarted("1");
+    sink.GameStarted("2");
+    EXPECT_EQ(testing::ReadText(outside), "precious\n");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "is a symbolic link")) << log.Lines()[0].text;
+}
+
+// Every line is whole: a write cut short is cut back at once, and a torn line left by an earlier run (a
+// crash mid-write) is cut before the next line goes on.
+TEST(FileAnalyticsSink, LinesAreWrittenWholeOrNotAtAll) {
+    testing::TempDir dir;
+    const fs::path file = dir.Path() / "analytics.jsonl";
+    const std::string good = R"({"event":"game_started","level":"1"})" "\n";
+    testing::WriteText(file, good + R"({"event":"game_fin)");
+    LogCapture log;
+    {
+        FileAnalyticsSink sink(dir.Path());
+        sink.GameStarted("2");
+        testing::FaultyFiles faults;
+        faults.LimitWrites(20);  // the disk fills halfway through the next line
+        sink.GameFinished(true, 1, "2", {});
+        faults.Heal();
+        sink.GameStarted("3");
+    }
+    const std::vector<nlohmann::json> lines = Lines(file);  // each parses
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["level"], "1");
+    EXPECT_EQ(lines[1]["level"], "2");
+    EXPECT_EQ(lines[1]["event"], "game_started");
+    EXPECT_EQ(lines[2]["level"], "3");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "No space left on device"));
 }
 
 TEST(MemoryAnalyticsSink, RecordsReportsThroughTheCurrentSink) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "tests/services/TempDir.h"
@@ -69,6 +70,28 @@ TEST(DataDir, FolderThatCannotBeCreatedIsAClearError) {
     DataDirResult none = ResolveDataDir("", FakeEnv({}));
     EXPECT_FALSE(none.ok());
     EXPECT_NE(none.error.find("TOPPLE_DATA_DIR"), std::string::npos) << none.error;
+}
+
+// One game per data folder: a second one sees the folder held until the first lets go.
+TEST(DataDir, LockIsHeldByOneInstanceAtATime) {
+    testing::TempDir dir;
+    auto first = std::make_unique<DataDirLock>(dir.Path());
+    EXPECT_TRUE(first->Locked());
+    {
+        DataDirLock second(dir.Path());
+        EXPECT_FALSE(second.Locked());
+        EXPECT_TRUE(second.HeldElsewhere());
+        EXPECT_NE(second.Error().find("in use by another instance"), std::string::npos) << second.Error();
+    }
+    first.reset();
+    EXPECT_TRUE(DataDirLock(dir.Path()).Locked());
+    // A link at the lock's name is not followed (nor taken for another instance).
+    testing::TempDir other;
+    std::filesystem::create_symlink(other.Path() / "elsewhere", other.Path() / DataDirLock::kFileName);
+    DataDirLock linked(other.Path());
+    EXPECT_FALSE(linked.Locked());
+    EXPECT_FALSE(linked.HeldElsewhere());
+    EXPECT_FALSE(std::filesystem::exists(other.Path() / "elsewhere"));
 }
 
 } // namespace

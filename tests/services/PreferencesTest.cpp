@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "tests/services/FaultyFiles.h"
 #include "tests/services/TempDir.h"
 
 namespace engine {
@@ -21,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadText;
 using testing::TempDir;
+using testing::FaultyFiles;
 using testing::WriteText;
 
 fs::path PrefsFile(const TempDir& dir) { return dir.Path() / "prefs.json"; }
@@ -183,6 +186,127 @@ TEST(Preferences, UnreadableFileIsSetAsideAndTheBackupOrDefaultsUsed) {
         EXPECT_EQ(Preferences(dir.Path()).LoadResult(), PrefsLoad::Loaded);
         EXPECT_TRUE(log.Lines().empty());
     }
+}
+
+// What sits at prefs.json is not a readable regular file: each is the unreadable case above, never a hang,
+// a crash or gigabytes read.
+TEST(Preferences, AnythingButAReadableRegularFileIsUnreadable) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& prefs, FaultyFiles&)> plant;
+        bool backup;  // a good backup {"level": 2} beside it
+        const char* message;
+    };
+    const Case cases[] = {
+        {"read error", [](const fs::path& p, FaultyFiles& f) { WriteText(p, R"({"level": 7})"); f.FailReads(1); }, true,
+         "cannot be read (Input/output error)"},
+        {"a folder", [](const fs::path& p, FaultyFiles&) { fs::create_directory(p); }, true, "is a directory"},
+        {"a link to a device", [](const fs::path& p, FaultyFiles&) { fs::create_symlink("/dev/zero", p); }, false,
+         "is not a regular file"},
+        {"a FIFO", [](const fs::path& p, FaultyFiles&) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, false,
+         "is not a regular file"},
+        {"1.5 GB", [](const fs::path& p, FaultyFiles&) { WriteText(p, ""); fs::resize_file(p, 1536ull << 20); }, true,
+         "is larger than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        FaultyFiles faults;
+        if (c.backup) WriteText(BackupFile(dir), R"({"level": 2})");
+        c.plant(PrefsFile(dir), faults);
+        LogCapture log;
+        Preferences prefs(dir.Path());
+        EXPECT_EQ(prefs.LoadResult(), c.backup ? PrefsLoad::RestoredFromBackup : PrefsLoad::ResetToDefaults);
+        EXPECT_EQ(prefs.GetInt("level", -1), c.backup ? 2 : -1);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+        EXPECT_TRUE(log.Contains(c.message)) << log.Lines()[0].text;
+        EXPECT_TRUE(log.Contains("kept it as prefs.json.corrupt-1")) << log.Lines()[0].text;
+        // The next save puts a good file in its place.
+        ASSERT_TRUE(prefs.Save());
+        EXPECT_EQ(Preferences(dir.Path()).LoadResult(), PrefsLoad::Loaded);
+    }
+}
+
+// Whatever was planted at the names a save writes, the save writes only its own files in the folder.
+TEST(Preferences, SaveNeverWritesThroughPlantedLinks) {
+    TempDir dir;
+    const fs::path outside = dir.Path() / "outside";
+    fs::create_directory(dir.Path() / "data");
+    const fs::path data = dir.Path() / "data";
+    WriteText(outside, "precious");
+    fs::create_symlink(outside, data / "prefs.json.tmp");
+    fs::create_symlink(outside, data / "prefs.json.bak.tmp");
+    Preferences prefs(data);
+    prefs.SetInt("level", 2);
+    ASSERT_TRUE(prefs.Save());
+    prefs.SetInt("level", 3);
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(ReadText(outside), "precious");
+    EXPECT_EQ(fs::symlink_status(data / "prefs.json").type(), fs::file_type::regular);
+    EXPECT_EQ(nlohmann::json::parse(ReadText(data / "prefs.json"))["level"], 3);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(data / "prefs.json.tmp")));
+}
+
+// A backup that cannot be replaced costs the backup, not the save; nothing is left behind.
+TEST(Preferences, BackupThatCannotBeReplacedStillSavesThePrimary) {
+    TempDir dir;
+    WriteText(PrefsFile(dir), R"({"level": 1})");
+    fs::create_directory(BackupFile(dir));
+    Preferences prefs(dir.Path());
+    LogCapture log;
+    for (int level = 2; level <= 4; ++level) {
+        prefs.SetInt("level", level);
+        EXPECT_TRUE(prefs.Save());
+    }
+    EXPECT_EQ(nlohmann::json::parse(ReadText(PrefsFile(dir)))["level"], 4);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+    EXPECT_TRUE(log.Contains("Move 'prefs.json.bak' out of the way")) << log.Lines()[0].text;
+    EXPECT_FALSE(log.Contains("writable"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "prefs.json.bak.tmp"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "prefs.json.tmp"));
+}
+
+// A full disk cuts the new file short: the save fails and the old file stays whole.
+TEST(Preferences, ShortWriteLeavesTheStoredFileWhole) {
+    TempDir dir;
+    {
+        Preferences prefs(dir.Path());
+        prefs.SetInt("level", 5);
+        ASSERT_TRUE(prefs.Save());
+    }
+    Preferences prefs(dir.Path());
+    FaultyFiles faults;
+    faults.LimitWrites(6);
+    LogCapture log;
+    prefs.SetInt("level", 6);
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "No space left on device"));
+    EXPECT_EQ(prefs.StoredValues().at("level"), 5);
+    EXPECT_EQ(prefs.GetInt("level"), 6);
+    EXPECT_EQ(nlohmann::json::parse(ReadText(PrefsFile(dir)))["level"], 5);
+    EXPECT_FALSE(fs::exists(dir.Path() / "prefs.json.tmp"));
+    faults.Heal();
+    prefs.SetInt("level", 7);
+    EXPECT_TRUE(prefs.Save());
+    EXPECT_EQ(prefs.StoredValues().at("level"), 7);
+}
+
+// A second game on the same data folder reads but never writes, not even to set a bad file aside.
+TEST(Preferences, ReadOnlyInstanceNeverWrites) {
+    TempDir dir;
+    WriteText(PrefsFile(dir), "garbage");
+    WriteText(BackupFile(dir), R"({"level": 4})");
+    LogCapture log;
+    Preferences prefs(dir.Path(), PrefsAccess::ReadOnly);
+    EXPECT_EQ(prefs.GetInt("level"), 4);
+    EXPECT_TRUE(log.Contains("left in place"));
+    prefs.SetInt("level", 5);
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_EQ(ReadText(PrefsFile(dir)), "garbage");
+    EXPECT_FALSE(fs::exists(dir.Path() / "prefs.json.corrupt-1"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "prefs.json.tmp"));
 }
 
 TEST(Preferences, SetAsideNeverOverwritesAnEarlierCorruptFile) {

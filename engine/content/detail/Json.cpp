@@ -1,22 +1,37 @@
 #include "engine/content/detail/Json.h"
 
+#include "engine/core/Files.h"
+
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace engine::detail {
 
+namespace {
+// Thrown from the parser's callback to stop at the first value nested too deep.
+struct TooDeep {};
+} // namespace
+
 bool ReadJsonFile(const std::filesystem::path& file, Json& out, ContentErrors& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.Add({ContentErrorKind::MissingFile, file.string(), "", "", "cannot be read; check that the file exists"});
+    FileText read = ReadRegularFile(file, kMaxJsonFileBytes);
+    if (!read.ok()) {
+        std::string message = read.fault == FileFault::Missing ? "cannot be read; check that the file exists"
+                                                               : read.error + "; a content file must be a JSON file";
+        errors.Add({ContentErrorKind::MissingFile, file.string(), "", "", std::move(message)});
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-        out = Json::parse(text.str());
+        // The parser itself keeps its own stack, but copying, comparing and writing a document recurse; a
+        // bounded depth keeps every later step safe.
+        out = Json::parse(read.text, [](int depth, Json::parse_event_t, Json&) {
+            if (depth > kMaxJsonDepth) throw TooDeep{};
+            return true;
+        });
+    } catch (const TooDeep&) {
+        out = Json();
+        errors.Add({ContentErrorKind::MalformedJson, file.string(), "", "",
+                    "nests values more than " + std::to_string(kMaxJsonDepth) + " levels deep; flatten it"});
+        return false;
     } catch (const Json::exception& e) {
         // Syntax errors, and numbers too large for a double (out_of_range, not parse_error). The parser's
         // message carries the line and column; drop its "[json.exception...]" prefix.

@@ -15,7 +15,12 @@ namespace engine::detail {
 
 using Json = nlohmann::json;
 
-// False after adding a MissingFile or MalformedJson error for `file`.
+// Content files are written by hand: far below these.
+constexpr std::size_t kMaxJsonFileBytes = 16 << 20;
+constexpr int kMaxJsonDepth = 400;
+
+// False after adding a MissingFile error (`file` is missing, not a regular file or over the size cap) or a
+// MalformedJson one (bad syntax, or values nested deeper than kMaxJsonDepth).
 bool ReadJsonFile(const std::filesystem::path& file, Json& out, ContentErrors& errors);
 // "a string", "a number", "an array", ... for "expects X, found Y" messages.
 std::string JsonKindName(const Json& value);

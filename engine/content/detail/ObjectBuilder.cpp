@@ -78,26 +78,35 @@ void MatchCopy(const SceneObject& prototype, SceneObject& copy, std::vector<std:
     for (int i = 0; i < prototype.ChildCount(); ++i) MatchCopy(prototype.Child(i), copy.Child(i), out);
 }
 
-ObjectBuilder::ObjectBuilder(std::string file, const AssetLibrary& assets, TemplateSource& templates, ContentErrors& errors)
-    : file_(file), assets_(assets), templates_(templates), errors_(errors), values_(errors, assets, std::move(file)) {}
+int TreeHeight(const SceneObject& root) {
+    int below = 0;
+    for (const auto& c : root.Children()) below = std::max(below, TreeHeight(*c));
+    return below + 1;
+}
+
+ObjectBuilder::ObjectBuilder(std::string file, const AssetLibrary& assets, TemplateSource& templates, ContentErrors& errors,
+                             int baseDepth)
+    : file_(file), assets_(assets), templates_(templates), errors_(errors), values_(errors, assets, std::move(file)),
+      depth_(baseDepth) {}
 
 void ObjectBuilder::Error(ContentErrorKind kind, const std::string& path, const std::string& field, std::string message) {
     errors_.Add({kind, file_, path, field, std::move(message)});
 }
 
-std::unique_ptr<SceneObject> ObjectBuilder::Build(const Json& json, const std::string& parentPath) {
+std::unique_ptr<SceneObject> ObjectBuilder::Build(const Json& json, const std::string& parentPath, const std::string& fileName) {
     if (!json.is_object()) {
         Error(ContentErrorKind::WrongKind, parentPath, "", "expects an object {\"name\": ..., ...}, found " + JsonKindName(json));
         return nullptr;
     }
     // Building, copying and destroying a tree all recurse, so a runaway nesting would overflow the stack.
+    const std::string tooDeep = "objects nest more than " + std::to_string(kMaxDepth) +
+                                " levels deep, counting the templates they instance; flatten the hierarchy";
     if (depth_ >= kMaxDepth) {
-        Error(ContentErrorKind::InvalidValue, parentPath, "children",
-              "objects nest more than " + std::to_string(kMaxDepth) + " levels deep; flatten the hierarchy");
+        Error(ContentErrorKind::InvalidValue, parentPath, "children", tooDeep);
         return nullptr;
     }
-    std::string name = "Object";
-    bool named = false;
+    std::string name = fileName.empty() ? std::string("Object") : fileName;
+    bool named = !fileName.empty();
     if (auto n = json.find("name"); n != json.end()) {
         if (n->is_string() && !n->get_ref<const std::string&>().empty() &&
             n->get_ref<const std::string&>().find_first_of("/:") == std::string::npos) {
@@ -117,8 +126,10 @@ std::unique_ptr<SceneObject> ObjectBuilder::Build(const Json& json, const std::s
             templateName = t->get<std::string>();
             if (!named) name = templateName;
             TemplateSource::Status status;
-            const SceneObject* prototype = templates_.Prototype(templateName, status);
-            if (prototype) {
+            const SceneObject* prototype = templates_.Prototype(templateName, status, depth_);
+            if (prototype && depth_ + TreeHeight(*prototype) > kMaxDepth) {
+                Error(ContentErrorKind::InvalidValue, Join(parentPath, name), "template", tooDeep);
+            } else if (prototype) {
                 object = World::CloneDetached(*prototype);
                 templates_.Copied(templateName, *prototype, *object, *this);
                 if (!named) name = object->name();
@@ -295,7 +306,13 @@ void ObjectBuilder::ApplyOverrides(SceneObject& o, const Json& json, const std::
         targets.emplace_back(target, &body);
         paths.push_back(Join(path, childPath));
     }
-    for (size_t i = 0; i < targets.size(); ++i) Apply(*targets[i].first, *targets[i].second, paths[i], true);
+    // Children added to a target deep inside the instance nest below the target, not below the instance.
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const int steps = int(std::count(paths[i].begin() + long(path.size()), paths[i].end(), '/'));
+        depth_ += steps;
+        Apply(*targets[i].first, *targets[i].second, paths[i], true);
+        depth_ -= steps;
+    }
 }
 
 bool ObjectBuilder::ResolveOne(PendingReference& p, const std::vector<SceneObject*>& roots) {
