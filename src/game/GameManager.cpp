@@ -13,6 +13,7 @@
 #include "src/util/MathUtil.h"
 #include "src/util/VectorUtil.h"
 
+#include <algorithm>
 #include <string>
 
 namespace game {

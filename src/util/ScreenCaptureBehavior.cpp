@@ -6,6 +6,8 @@
 #include "engine/services/Preferences.h"
 #include "engine/services/Screenshot.h"
 
+#include <algorithm>
+
 namespace game {
 
 void ScreenCaptureBehavior::Describe(engine::TypeInfo<ScreenCaptureBehavior>& t) {
