@@ -20,6 +20,7 @@
 #include "src/presentation/GameAudio.h"
 #include "src/presentation/HapticTypes.h"
 #include "src/presentation/VibrationHandler.h"
+#include "src/util/ScreenCaptureBehavior.h"
 
 #include <cstdio>
 #include <fstream>
@@ -93,6 +94,7 @@ GameApp::GameApp(Options options) : s_(std::make_unique<State>()) {
 
 GameApp::~GameApp() {
     if (s_->prefs) s_->prefs->Save();
+    if (s_->options.headless) game::ScreenCaptureBehavior::writer = nullptr;
     s_->probe.reset();
     s_->world.reset();
     game::SetCurrentAudioDevice(nullptr);
@@ -149,6 +151,12 @@ bool GameApp::Setup() {
     s.world->pollInput = [this] { PollHeadlessInput(); };
     s.probe = std::make_unique<GameProbe>(*s.world, s.audio.get());
     if (o.bot || o.autoplay) s.bot = std::make_unique<TimingBot>(*s.world, o.dt);
+    if (o.headless) {
+        // The F key saves what the screen shows, drawn offscreen at the run's screen size.
+        game::ScreenCaptureBehavior::writer = [this](const std::filesystem::path& file) {
+            return s_->probe->RenderToPng(file.string(), s_->options.width, s_->options.height);
+        };
+    }
     s.world->Scenes().onSceneLoaded = [this](const std::string&) {
         // A player lifts and presses again after a load, so the start control sees a fresh press.
         s_->heldReleaseUntil = s_->world->time().time + 0.2;

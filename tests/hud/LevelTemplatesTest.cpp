@@ -7,6 +7,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/detail/CanvasBuilder.h"
 #include "src/hud/UICollectiblesHandler.h"
+#include "src/util/DevelopmentOnly.h"
 #include "src/game/CanvasHandler.h"
 #include "src/game/GameManager.h"
 #include "src/hud/UIPlayerPrefButton.h"
@@ -72,8 +73,9 @@ struct Templates : ::testing::Test {
 TEST_F(Templates, CanvasHandlerHasEveryPanelAndLabel) {
     CanvasHandler* h = CanvasHandler::instance.Get();
     ASSERT_TRUE(h);
-    for (auto* ref : {&h->startPanel, &h->gamePanel, &h->winPanel, &h->failPanel, &h->settingsPanel, &h->debugPanel})
+    for (auto* ref : {&h->startPanel, &h->gamePanel, &h->winPanel, &h->failPanel, &h->settingsPanel})
         EXPECT_TRUE(*ref);
+    EXPECT_EQ(bool(h->debugPanel), DevelopmentOnly::kDevelopmentBuild) << "release builds have no debug panel";
     for (auto* ref : {&h->startLevelText, &h->gameLevelText, &h->gameLevelNumberText, &h->gameLevelNumberTextCustomProgressBar})
         EXPECT_TRUE(*ref);
     EXPECT_TRUE(h->progressBar && h->customProgressBar && h->stageBar.As<UIStageProgressBar>() && h->UIMessagePoint);
@@ -159,4 +161,32 @@ TEST_F(Templates, CurrencyCounterShowsAnyTotalOnOneLineInsideItsPanel) {
         EXPECT_LT(hi.y - lo.y, 1.5f * text.size) << "more than one line";  // glyph quads carry a margin
         EXPECT_GE(hi.y - lo.y, text.size * 0.25f) << "shrunk past reading";
     }
+}
+
+// Both kinds of build, whichever this one is; a release build never shows the debug panel, not for one frame,
+// even to a player whose earlier build left it stored open.
+TEST_F(Templates, DebugButtonAndPanelBelongToDevelopmentBuildsOnly) {
+    engine::Prefs().SetInt(CanvasHandler::kDebugPanelKey, 1);
+    for (bool development : {true, false}) {
+        SCOPED_TRACE(development ? "development build" : "release build");
+        DevelopmentOnly::developmentBuild = development;
+        engine::SceneObject* canvas = Instance("LevelCanvas");
+        ASSERT_TRUE(canvas);
+        engine::Ref<engine::SceneObject> button = canvas->FindChild("Debug/Debug Button");
+        engine::Ref<engine::SceneObject> panel = canvas->FindChild("Debug/Debug Panel");
+        ASSERT_TRUE(button && panel);
+        for (int frame = 0; frame < 3; ++frame) {
+            hw.Idle(1);
+            if (development) {
+                EXPECT_TRUE(button->activeInTree() && panel->activeInTree());
+            } else {
+                EXPECT_FALSE(button && button->activeInTree());
+                EXPECT_FALSE(panel && panel->activeInTree());
+            }
+        }
+        EXPECT_EQ(bool(button), development) << "release builds destroy the debug controls";
+        hw.world.Destroy(canvas);
+        hw.Idle(1);
+    }
+    DevelopmentOnly::developmentBuild = DevelopmentOnly::kDevelopmentBuild;
 }
