@@ -9,7 +9,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play test bench soak build-release build-debug clean fuzz
+.PHONY: deps play test bench soak bot-scripts build-release build-debug clean fuzz
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -41,6 +41,11 @@ bench: build-release
 # 200 levels in a row under the sanitizers; a small quarantine keeps resident memory a fair measure.
 soak: build-debug
 	cd build/debug && TOPPLE_SOAK_LEVELS=200 ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16 ./test_soak
+
+# The timing bot plays every level again and records its input into tests/bot/scripts/, which the bot tests
+# replay; it prints the rows of the README's table of levels. Run it after changing a level or the game's rules.
+bot-scripts: build-debug
+	cd build/debug && ./test_bot --gtest_also_run_disabled_tests --gtest_filter=HeldFinger.DISABLED_RecordTheTimingBotsScripts
 
 # Fuzz targets (fuzz/), built with clang and libFuzzer into build/fuzz, each run for FUZZ_SECONDS over its
 # seeds in fuzz/corpus/<target>/; what they learn is kept in build/fuzz/corpus/, a crash input in

@@ -1,6 +1,7 @@
-// The shipped game played headless, as the bot and a player would: every level of the build list is won by a
-// finger held from the start; a run from the start-up scene through two wins leaves its progress in the data
-// folder for the next start of the program; an untouched level waits in READY; the content passes the checker.
+// The shipped game played headless, as a player would: the timing bot's recorded input wins every level of
+// the build list within 90 game seconds, while a finger held from the start wins only the first levels; a run
+// from the start-up scene through two wins leaves its progress in the data folder for the next start of the
+// program; an untouched level waits in READY; the content passes the checker.
 #include "app/common/GameApp.h"
 #include "engine/content/ContentCheck.h"
 #include "engine/core/Log.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,7 +22,7 @@
 
 namespace {
 
-constexpr double kLevelTimeLimit = 90;  // game seconds a held finger may take to win a level
+constexpr double kLevelTimeLimit = 90;  // game seconds a level may take to be won
 
 std::vector<std::string> BuildList() {
     std::ifstream in(std::string(TOPPLE_CONTENT_DIR) + "/project.json");
@@ -68,35 +70,109 @@ struct QuietLog : ::testing::Test {
     ~QuietLog() override { engine::Log::SetStderrLevel(engine::LogLevel::Info); }
 };
 
-struct HeldLevel : QuietLog, ::testing::WithParamInterface<int> {};
+// What a finger held from the start of each shipped level comes to: the first three levels teach and are won
+// by any hold; from level 4 on, hazards that sweep the firing line waste the guys fired at the wrong moment.
+// The README's table of levels shows the same outcomes.
+struct HoldOutcome {
+    int level;
+    const char* outcome;
+};
+constexpr HoldOutcome kHeldFinger[] = {
+    {1, "won"},    {2, "won"},    {3, "won"},    {4, "failed"}, {5, "failed"},
+    {6, "failed"}, {7, "failed"}, {8, "failed"}, {9, "failed"}, {10, "failed"},
+};
 
-TEST_P(HeldLevel, IsWonByAFingerHeldFromTheStart) {
-    engine::testing::TempDir dir;
-    app::Options o = Headless(dir.Path().string());
-    o.level = GetParam();
-    o.hold = true;
-    o.holdFrom = 0;
+std::string ScriptPath(int level) {
+    return std::string(TOPPLE_SOURCE_DIR) + "/tests/bot/scripts/level-" + std::to_string(level) + ".input";
+}
+
+// Plays one level to its end and checks what every finished level must show.
+nlohmann::json PlayLevel(int level, app::Options o) {
+    o.level = level;
     app::GameApp game(o);
-    ASSERT_TRUE(game.Setup());
+    if (!game.Setup()) return {};
     size_t platforms = 0;
     while (!game.Finished()) {
         game.Frame();
         if (auto* flow = game::LevelFlow::singleton.Get()) platforms = flow->platforms.size();
     }
-    const nlohmann::json r = game.Report();
-    EXPECT_EQ(r.at("scene"), BuildList().at(size_t(GetParam())));
+    nlohmann::json r = game.Report();
+    EXPECT_EQ(r.at("scene"), BuildList().at(size_t(level)));
     EXPECT_GE(platforms, 3u) << "a level has at least three platforms";
-    ASSERT_EQ(r.value("outcome", ""), "won") << "gave up at platform " << r.value("platformIndex", -1) << " with "
-                                              << r.value("towerPieces", -1) << " tower pieces and " << r.value("bosses", -1)
-                                              << " bosses standing\n" << Problems(r);
-    EXPECT_LE(r.at("decidedAtSeconds").get<double>(), kLevelTimeLimit);
-    EXPECT_GT(r.at("guysFired").get<int>(), 0);
-    EXPECT_EQ(r.at("preferences").at("level"), GetParam() + 1) << "the win is stored";
+    EXPECT_NE(r.value("outcome", "undecided"), "undecided") << "no outcome within the run";
     EXPECT_EQ(Problems(r), "");
+    r["recordedInput"] = game.RecordedInput();
+    return r;
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, HeldLevel, ::testing::ValuesIn(ShippedLevels()),
+std::string Stalled(const nlohmann::json& r) {
+    return "gave up at platform " + std::to_string(r.value("platformIndex", -1)) + " with " +
+           std::to_string(r.value("towerPieces", -1)) + " tower pieces and " + std::to_string(r.value("bosses", -1)) +
+           " bosses standing\n" + Problems(r);
+}
+
+struct TimedLevel : QuietLog, ::testing::WithParamInterface<int> {};
+
+TEST_P(TimedLevel, TheTimingBotsRecordedInputWinsIt) {
+    engine::testing::TempDir dir;
+    app::Options o = Headless(dir.Path().string());
+    o.inputFile = ScriptPath(GetParam());
+    const nlohmann::json r = PlayLevel(GetParam(), o);
+    ASSERT_FALSE(r.is_null()) << "the script " << o.inputFile << " could not be played";
+    ASSERT_EQ(r.value("outcome", ""), "won") << Stalled(r)
+        << "(the scripts follow the levels and the game to the frame; `make bot-scripts` records them again)";
+    EXPECT_LE(r.at("decidedAtSeconds").get<double>(), kLevelTimeLimit);
+    EXPECT_GT(r.at("guysLeft").get<int>(), 0);
+    EXPECT_EQ(r.at("preferences").at("level"), GetParam() + 1) << "the win is stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, TimedLevel, ::testing::ValuesIn(ShippedLevels()),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
+using HeldFinger = QuietLog;
+
+TEST_F(HeldFinger, WinsTheFirstLevelsAndLosesTheRest) {
+    ASSERT_EQ(std::size(kHeldFinger), ShippedLevels().size()) << "every shipped level has its expected outcome";
+    for (const HoldOutcome& k : kHeldFinger) {
+        SCOPED_TRACE("level " + std::to_string(k.level));
+        engine::testing::TempDir dir;
+        app::Options o = Headless(dir.Path().string());
+        o.hold = true;
+        o.holdFrom = 0;
+        const nlohmann::json r = PlayLevel(k.level, o);
+        ASSERT_FALSE(r.is_null());
+        EXPECT_EQ(r.value("outcome", ""), k.outcome) << Stalled(r);
+        if (r.value("outcome", "") == "won") {
+            EXPECT_LE(r.at("decidedAtSeconds").get<double>(), kLevelTimeLimit);
+        } else {
+            EXPECT_EQ(r.at("guysLeft"), 0) << "a failure comes only when no guy is left";
+        }
+    }
+}
+
+// Not run by default: `make bot-scripts` runs it to record the scripts above again after a level or the game
+// changes, and prints the rows of the README's table of levels.
+TEST_F(HeldFinger, DISABLED_RecordTheTimingBotsScripts) {
+    std::printf("| level | held from the start | timing bot |\n|---|---|---|\n");
+    for (const HoldOutcome& k : kHeldFinger) {
+        engine::testing::TempDir dir;
+        app::Options o = Headless(dir.Path().string());
+        o.bot = true;
+        const nlohmann::json bot = PlayLevel(k.level, o);
+        ASSERT_EQ(bot.value("outcome", ""), "won") << "level " << k.level << ": " << Stalled(bot);
+        std::ofstream(ScriptPath(k.level)) << bot.at("recordedInput").get<std::string>();
+        app::Options h = Headless(dir.Path().string());
+        h.hold = true;
+        const nlohmann::json held = PlayLevel(k.level, h);
+        auto cell = [](const nlohmann::json& r) {
+            char text[96];
+            std::snprintf(text, sizeof text, "%s in %.1f s, %d guys left", r.value("outcome", "").c_str(),
+                          r.value("decidedAtSeconds", 0.0), r.value("guysLeft", 0));
+            return std::string(text);
+        };
+        std::printf("| %d | %s | %s |\n", k.level, cell(held).c_str(), cell(bot).c_str());
+    }
+}
 
 using Bot = QuietLog;
 
