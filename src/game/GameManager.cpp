@@ -30,6 +30,7 @@ void GameManager::Describe(engine::TypeInfo<GameManager>& t) {
         .Field("cameraConfettiPoint", &GameManager::cameraConfettiPoint)
         .Field("currencyTotal", &GameManager::currencyTotal)
         .Field("currencyInLevel", &GameManager::currencyInLevel)
+        .Field("rewardPerStar", &GameManager::rewardPerStar)
         .Method("LevelInGame", &GameManager::LevelInGame)
         .Method("Win", &GameManager::Win)
         .Method("Fail", &GameManager::Fail)
@@ -50,6 +51,8 @@ void GameManager::OnStart() {
     // A total below 0 is no amount a player can have; only a damaged file holds one.
     currencyTotal = std::max(0, engine::Prefs().GetInt(kCurrencyKey, 0));
     currencyInLevel = 0;
+    shots = {};
+    stars = 0;
     AddCurrency(0);
 }
 
@@ -75,7 +78,8 @@ void GameManager::Win() {
     }
     if (cameraConfetti && cameraConfettiPoint) PlaceConfetti(*cameraConfetti, *cameraConfettiPoint);
     if (LevelManager::Instance) LevelManager::Instance->LevelCompleted();
-    AddCurrency(0);
+    stars = StarsFor(shots);
+    AddCurrency(LevelReward(stars, rewardPerStar));
     engine::Prefs().SetInt(kCurrencyKey, std::max(0, engine::SaturatingAdd(currencyTotal, currencyInLevel)));
     gameState = GameState::WIN;
     if (CanvasHandler::instance) CanvasHandler::instance->ShowSuccessUI();
@@ -99,6 +103,10 @@ void GameManager::Fail() {
 void GameManager::AddCurrency(int amount) {
     currencyInLevel = engine::SaturatingAdd(currencyInLevel, amount);
     if (CoreLinks::updateCurrency) CoreLinks::updateCurrency(currencyTotal, currencyInLevel);
+}
+
+void GameManager::CountShot(bool hit) {
+    ++(hit ? shots.hits : shots.lost);
 }
 
 void GameManager::LevelReady() { engine::Log::Info("[GAME MANAGER] Level Ready"); }

@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
 #include "src/game/GameState.h"
+#include "src/game/LevelRating.h"
 #include "src/game/GameType.h"
 
 #include <memory>
@@ -40,12 +41,17 @@ public:
     std::shared_ptr<engine::Template> cameraConfetti;            // shown in front of the camera on a win
     engine::Ref<engine::SceneObject> cameraConfettiPoint;        // set by the screen confetti marker
     int currencyTotal = 0;    // the player's stored total, read when the scene starts
-    int currencyInLevel = 0;  // collected in this level so far
+    int currencyInLevel = 0;  // collected in this level so far, and at a win the level's reward too
+    int rewardPerStar = 10;   // a win pays this for each star it earns
+    ShotTally shots;          // how the fired guys of this level fared, kept by the guys
+    int stars = 0;            // earned by the win; 0 until then
 
     void LevelInGame();
     void Win();
     void Fail();
     void AddCurrency(int amount);
+    // A fired guy's end: it hit what it was fired at, or it was lost on the way.
+    void CountShot(bool hit);
     void LevelReady();
 
     float MaxLevelDistance() const { return maxLevelDistance; }

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/tween/Tween.h"
+#include "src/game/GameManager.h"
 #include "src/gameplay/AnimationChecker.h"
 #include "src/gameplay/BossBehavior.h"
 #include "src/gameplay/EnemyBehavior.h"
@@ -228,6 +229,7 @@ void GuyBehavior::Drown(const engine::SceneObject& water) {
         rigidbody->SetAngularVelocity(rigidbody->AngularVelocity() * 0.5f);
     }
     if (wasDead) return;  // struck and falling: its death has already cleared it away
+    CountShot(false);
     // A drowned guy is lost to the player: kept in a list it would keep the failure check from ever failing
     // a level whose last guy drowned, and a call-back would bring it out of the water to be fired again.
     SetLayer("GuyDead");
@@ -260,6 +262,10 @@ void GuyBehavior::OnTriggerEnter(engine::Collider& other) {
     }
 }
 
+void GuyBehavior::CountShot(bool hit) {
+    if (GameManager::instance) GameManager::instance->CountShot(hit);
+}
+
 void GuyBehavior::CheckCollision(const engine::Contact& contact) {
     if (isDead) return;
     if (sceneObject().layer() == readyLayer || !hasStarted) return;
@@ -270,9 +276,11 @@ void GuyBehavior::CheckCollision(const engine::Contact& contact) {
         if (auto* enemy = other.GetComponent<EnemyBehavior>()) {
             if (enemy->isDead) return;
             engine::Ref<EnemyBehavior> hit = enemy;
+            CountShot(enemy->isKillable);
             Die();
             if (hit && hit->isKillable) hit->Die();
         } else {
+            CountShot(false);
             Die();
         }
         Essentials::Vibrate(HapticTypes::LightImpact);
@@ -280,18 +288,21 @@ void GuyBehavior::CheckCollision(const engine::Contact& contact) {
         auto* boss = other.GetComponent<BossBehavior>();
         if (!boss || boss->isDead) return;
         engine::Ref<BossBehavior> hit = boss;
+        CountShot(true);
         Die();
         // Four times the damage when nobody is left waiting.
         const bool noneWaiting = !LevelFlow::singleton || LevelFlow::singleton->activeGuys.empty();
         if (hit) hit->Hurt(noneWaiting ? 4 : 1);
         Essentials::Vibrate(HapticTypes::LightImpact);
     } else if (other.HasTag("Wall")) {
+        CountShot(false);
         Die();
         Essentials::Vibrate(HapticTypes::LightImpact);
     } else if (other.HasTag("Obstacle")) {
         auto* piece = other.GetComponent<TowerPiece>();
         if (!piece || !piece->isActive) return;
         // The last piece's death can proceed the level, which calls this guy back before it dies.
+        CountShot(true);
         piece->Hurt(1);
         Die();
         Essentials::Vibrate(HapticTypes::LightImpact);

@@ -95,6 +95,8 @@ public:
 private:
     void BounceBack();
     void Drown(const engine::SceneObject& water);
+    // Tells the game manager how this fired guy ended, for the stars of the win.
+    static void CountShot(bool hit);
     void CheckCollision(const engine::Contact& contact);
     void SlideStep();
     void FlyStep();

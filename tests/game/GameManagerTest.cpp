@@ -116,18 +116,19 @@ TEST_F(GameManagerTest, CurrencyIsStoredOnlyByAWin) {
     EXPECT_EQ(CurrencyShown(), "52 / 12") << "adding nothing only refreshes";
     EXPECT_EQ(prefs->GetInt("Currency"), 40) << "collecting stores nothing";
     Game()->Win();
-    EXPECT_EQ(prefs->GetInt("Currency"), 52);
+    EXPECT_EQ(Game()->stars, 3) << "no guy was lost";
+    EXPECT_EQ(prefs->GetInt("Currency"), 40 + 12 + 30) << "the collected coins and 10 for each star";
 
     // Next level: collect 3 and fail; the total stays as the win left it.
     Levels()->LoadScene();
     Frames(2);
-    EXPECT_EQ(Game()->currencyTotal, 52);
+    EXPECT_EQ(Game()->currencyTotal, 82);
     EXPECT_EQ(Game()->currencyInLevel, 0);
-    EXPECT_EQ(CurrencyShown(), "52 / 0");
+    EXPECT_EQ(CurrencyShown(), "82 / 0");
     Game()->LevelInGame();
     Game()->AddCurrency(3);
     Game()->Fail();
-    EXPECT_EQ(prefs->GetInt("Currency"), 52);
+    EXPECT_EQ(prefs->GetInt("Currency"), 82);
 }
 
 // Stored numbers may sit anywhere in range (or out of it, in a damaged file): a win never wraps them round.

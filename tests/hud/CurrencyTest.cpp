@@ -1,4 +1,5 @@
 // The currency labels, the flying coin icons and the star pops.
+#include "src/hud/CountUp.h"
 #include "src/hud/StarsManager.h"
 #include "src/hud/UICollectibleBehavior.h"
 #include "src/hud/UICollectiblesHandler.h"
@@ -7,6 +8,9 @@
 #include "tests/hud/HudFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <limits>
 
 using namespace game;
 
@@ -124,4 +128,34 @@ TEST_F(Currency, FillingMoreStarsThanThereAreIsOneError) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
     hw.Idle(40);
     EXPECT_EQ(stars->starImages[0]->sprite, "star_filled");
+}
+
+TEST(CountUp, RunsFromStartToTargetWithoutOvershootingOrWrapping) {
+    struct Case {
+        int from, to;
+        float progress;
+        int shown;
+    };
+    const Case cases[] = {
+        {100, 130, 0, 100},
+        {100, 130, 1, 130},
+        {100, 130, 0.5f, 123},                       // eased out: three quarters of the way at half time
+        {100, 130, 2, 130},                          // late frames stay at the target
+        {100, 130, -1, 100},
+        {0, 0, 0.5f, 0},
+        {INT_MAX - 10, INT_MAX, 0.5f, INT_MAX - 2},  // near the limit, no wrap
+        {INT_MAX - 10, INT_MAX, 1, INT_MAX},
+        {INT_MIN, INT_MAX, 1, INT_MAX},              // the widest span
+        {INT_MIN, INT_MAX, 0, INT_MIN},
+        {50, 20, 1, 20},                             // counting down ends at its target too
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CountUpValue(c.from, c.to, c.progress), c.shown) << c.from << " to " << c.to << " at " << c.progress;
+    EXPECT_EQ(CountUpValue(5, 9, std::numeric_limits<float>::quiet_NaN()), 5);
+    int last = 0;
+    for (int i = 0; i <= 100; ++i) {
+        const int v = CountUpValue(0, 30, float(i) / 100);
+        EXPECT_GE(v, last) << "never counts back";
+        last = v;
+    }
 }
