@@ -139,11 +139,12 @@ TEST(GameManagerStoredExtremes, AWinSaturatesTheLevelAndTheCurrency) {
         int levelAfter, currencyAfter;
         const char* shown;               // the HUD's total / collected after the win
     };
+    // Each win here earns three stars (no guy was lost) and so 30 coins besides what was collected.
     const Case cases[] = {
-        {"level at the limit", INT_MAX, 0, 0, INT_MAX, 0, "0 / 0"},
-        {"currency near the limit", 3, INT_MAX - 2, 5, 4, INT_MAX, "2147483647 / 5"},
-        {"negative stored currency", 3, -500, 5, 4, 5, "5 / 5"},
-        {"negative level", -7, 0, 0, 2, 0, "0 / 0"},
+        {"level at the limit", INT_MAX, 0, 0, INT_MAX, 30, "30 / 30"},
+        {"currency near the limit", 3, INT_MAX - 2, 5, 4, INT_MAX, "2147483647 / 35"},
+        {"negative stored currency", 3, -500, 5, 4, 35, "35 / 35"},
+        {"negative level", -7, 0, 0, 2, 30, "30 / 30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -17,6 +17,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 
@@ -91,6 +92,19 @@ TEST_F(WinPanel, StarsFillByTheShotsThenTheCoinsCountUpIntoTheTotal) {
         if (line.text.rfind("UIStageProgressBar", 0) != 0) {
             EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
         }
+}
+
+TEST_F(WinPanel, ATotalNearTheLimitCountsUpToTheLimitAndStaysThere) {
+    GameManager* game = StartLevel(INT_MAX - 5);
+    game->Win();  // three stars: 30 coins more than the total can hold
+    EXPECT_EQ(engine::Prefs().GetInt(GameManager::kCurrencyKey), INT_MAX);
+    for (int frame = 0; frame < int(4 / hw.dt); ++frame) {
+        hw.Idle(1);
+        const long long shown = std::stoll(Text("Level Canvas/Currency/Currency Text"));
+        ASSERT_GE(shown, INT_MAX - 5LL) << "no wrap while counting";
+    }
+    EXPECT_EQ(Text("Level Canvas/Currency/Currency Text"), "2147483647");
+    EXPECT_EQ(Text(std::string(kPanel) + "/Card/Reward/Reward Text"), "+30");
 }
 
 namespace {
