@@ -169,17 +169,22 @@ TEST_F(TwoPlatforms, DeathsByReaction) {
         bool deathFlash;
         float goneAfter;  // seconds
         bool greys;
+        Vec3 at{-3, 0.3f, 2};  // over the first platform unless given
+        bool drops = false;    // falls free of its locks
     } cases[] = {
         {CollisionReaction::DESTROY, false, 0, false},
         {CollisionReaction::SPLAT, false, 0, false},
         {CollisionReaction::SPLAT, true, 0.05f, true},
         {CollisionReaction::BOUNCE, false, 8, true},
+        // Struck over the gap between the platforms: nothing to splat on, so it drops (into the water, where
+        // a level has some) and goes a moment later.
+        {CollisionReaction::SPLAT, true, GuyBehavior::kFallRemoveDelay, false, {0, 0.3f, 12}, true},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(int(k.reaction) * 10 + k.deathFlash);
+        SCOPED_TRACE(int(k.reaction) * 10 + k.deathFlash + (k.drops ? 100 : 0));
         GuySetup setup;
         setup.reaction = k.reaction;
-        setup.position = {-3, 0.3f, 2};
+        setup.position = k.at;
         GuyBehavior* g = AddGuy(setup);
         g->deathFlash = k.deathFlash;
         g->transform().SetRotation(Euler({0, 0, 0}));
@@ -200,7 +205,10 @@ TEST_F(TwoPlatforms, DeathsByReaction) {
         const int framesToGo = int(k.goneAfter / kStep + 0.5f);
         if (framesToGo > 1) {
             Frames(framesToGo - 1);
-            EXPECT_TRUE(guy) << "removed early";
+            ASSERT_TRUE(guy) << "removed early";
+            if (k.drops) {
+                EXPECT_LT(guy->transform().Position().y, k.at.y - 5);
+            }
         }
         Frames(3);
         EXPECT_FALSE(guy) << "not removed";
@@ -250,6 +258,36 @@ TEST_F(TwoPlatforms, DrownedGuyLeavesTheListsSinksAndTheLastOneFailsTheLevel) {
     EXPECT_FALSE(drowned);
     Frames(int(2 / kStep));
     EXPECT_EQ(manager->gameState, GameState::FAIL);
+}
+
+TEST_F(TwoPlatforms, FloodRisingOverTheLineDrownsTheGuyThatCrossesThen) {
+    // A flood is water whose surface rises above the running line and sinks below it again: a guy crossing
+    // while it is down runs on, one crossing while it is up drowns.
+    auto water = Detached("Flood", "Water", "Water");
+    auto* volume = water->AddComponent<BoxCollider>();
+    volume->SetSize({6, 2, 4});
+    volume->SetCenter({0, -1, 0});
+    volume->SetTrigger(true);
+    SceneObject& flood = world.AddRoot(std::move(water));
+    Start();
+    for (bool risen : {false, true}) {
+        SCOPED_TRACE(risen ? "risen" : "down");
+        flood.transform().SetPosition({0, -1.5f, 12});
+        GuySetup setup;
+        setup.position = {risen ? 1.0f : -1.0f, 0.3f, 4};
+        GuyBehavior* guy = AddGuy(setup);
+        Frames(2);
+        Hold(3);
+        Release();
+        ASSERT_TRUE(guy->isFired);
+        for (int f = 0; f < 40 && guy->transform().Position().z < 11; ++f) Frames(1);
+        ASSERT_GE(guy->transform().Position().z, 11) << "over the water";
+        if (risen) flood.transform().SetPosition({0, 0.8f, 12});  // the surface rises into the guy
+        Frames(5);
+        EXPECT_EQ(guy->isInWater, risen);
+        EXPECT_EQ(guy->isDead, risen);
+        EXPECT_EQ(Holds(lf->firedGuys, guy), !risen);
+    }
 }
 
 TEST_F(TwoPlatforms, FailureCheckCountsOnlyLiveGuys) {
