@@ -70,7 +70,6 @@ void BM_BuildScene(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations() * objects));
     state.counters["objects"] = double(objects);
     std::filesystem::remove_all(dir);
-    engine::Layers::Reset();
 }
 BENCHMARK(BM_BuildScene)->Arg(100)->Unit(benchmark::kMillisecond);
 

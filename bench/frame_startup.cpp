@@ -136,8 +136,6 @@ void BM_LevelLoad(benchmark::State& state) {
     state.counters["load_ms"] = total / loads;
     state.counters["worst_ms"] = worst;
     state.counters["objects"] = double(world.ObjectCount());
-    engine::Layers::Reset();
-    engine::PhysicsSettings::Reset();
 }
 BENCHMARK(BM_LevelLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 

@@ -71,9 +71,9 @@ struct EngineScene {
     uint32_t guyMask = 0;
 
     explicit EngineScene(int count) {
-        engine::Layers::SetName(8, "GuyReady");
-        engine::Layers::SetName(9, "Ground");
-        engine::Layers::SetName(10, "Obstacle");
+        world.layers().SetName(8, "GuyReady");
+        world.layers().SetName(9, "Ground");
+        world.layers().SetName(10, "Obstacle");
         guyMask = engine::Layers::GetMask({"GuyReady"});
         auto& ground = world.CreateObject("Ground");
         ground.SetLayer(9);
@@ -194,7 +194,6 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["ratio"] = rawTotal > 0 ? engineTotal / rawTotal : 0;
     state.counters["pairs"] = double(eng.physics->GetStats().touchingPairs);
     state.counters["query_hits"] = double(eng.hits.size());
-    engine::Layers::Reset();
 }
 BENCHMARK(BM_PhysicsStep)
     ->ArgNames({"guys", "crowd"})

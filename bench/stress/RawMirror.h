@@ -33,6 +33,7 @@ public:
     ~RawMirror() { raw.Clear(); }
 
     void Sync(engine::World& world) {
+        settings_ = &world.System<engine::PhysicsSettings>();
         ++generation_;
         for (engine::Collider* c : world.FindComponents<engine::Collider>()) {
             if (!c->enabled()) continue;
@@ -61,6 +62,7 @@ public:
     size_t Bodies() const { return bodies_.size(); }
 
 private:
+    const engine::PhysicsSettings* settings_ = nullptr;
     struct Body {
         engine::Ref<engine::RigidBody> ref;
         uint64_t seen = 0;
@@ -90,7 +92,7 @@ private:
         return btTransform(Bt(t.Rotation()), Bt(t.TransformPoint(c.center())));
     }
     static int Group(int layer) { return int(1u << layer); }
-    static int Mask(int layer) { return int(engine::PhysicsSettings::CollisionMask(layer)); }
+    int Mask(int layer) const { return int(settings_->CollisionMask(layer)); }
 
     std::unique_ptr<btCollisionShape> MakeShape(const engine::Collider& c) {
         const engine::detail::ShapeDesc d = c.Shape(c.transform().WorldScale());

@@ -73,8 +73,6 @@ public:
         world_.reset();  // its removal hooks still see the input and the project's layers
         engine::SetCurrentInput(nullptr);
         game::ClearInputEventLists();
-        engine::Layers::Reset();
-        engine::PhysicsSettings::Reset();
     }
 
     StressScene(const StressScene&) = delete;

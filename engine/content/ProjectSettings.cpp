@@ -138,9 +138,10 @@ std::array<uint32_t, 32> ProjectSettings::CollisionMatrix() const {
 }
 
 void ProjectSettings::Apply(World& world) const {
-    Layers::Reset();
-    for (const auto& [name, index] : layers) Layers::SetName(index, name);
-    Layers::SetTags(tags);
+    LayerTable& table = world.layers();
+    table.Reset();
+    for (const auto& [name, index] : layers) table.SetName(index, name);
+    table.SetTags(tags);
     world.time().fixedDeltaTime = fixedDeltaTime;
     world.time().maximumDeltaTime = maximumDeltaTime;
     world.Scenes().SetBuildList(scenes);

@@ -41,8 +41,8 @@ struct ProjectSettings {
     uint32_t CollisionMask(int layer) const;
     std::array<uint32_t, 32> CollisionMatrix() const;
 
-    // Layer names and tags (process-wide), the world's fixed step and frame-time cap, its build list, and the
-    // collision matrix and canvas size for the modules that keep them.
+    // Everything goes to `world` alone: its layer names and tags, fixed step and frame-time cap, build list,
+    // collision matrix and canvas size.
     void Apply(World& world) const;
 };
 

@@ -9,7 +9,10 @@
 namespace engine {
 
 namespace {
-World* gCurrent = nullptr;
+// The current world: the innermost running call's, else the default. Scopes live on the call stack, so the
+// list is always exact; the default is dropped (not handed back to an older world) when its world goes.
+World* gDefault = nullptr;
+std::vector<World*> gScopes;
 constexpr int kSlotFrame = 0, kSlotLateFrame = 1, kSlotPhysics = 2;
 constexpr uint32_t kSlotBits[3] = {kHookFrame, kHookLateFrame, kHookPhysicsStep};
 // Rounds of destruction a scene unload runs while removal hooks keep creating objects.
@@ -70,49 +73,57 @@ struct World::Impl {
 
 // ---- current world ------------------------------------------------------------------------------
 
-World::World() : impl_(std::make_unique<Impl>()) {
-    previous_ = gCurrent;
-    gCurrent = this;
-}
+World::World() : impl_(std::make_unique<Impl>()) { gDefault = this; }
 
 World::~World() {
-    MakeCurrent();
-    // Objects first, so components can still unregister from systems in their removal hooks.
-    while (!roots_.empty()) DestroyNow(roots_.back().get());
-    for (auto& r : impl_->routines)
-        if (r->handle) r->handle.destroy();
-    impl_->routines.clear();
-    impl_->graveComponents.clear();
-    impl_->graveObjects.clear();
-    orderedSystems_.clear();
-    systems_.clear();
-    gCurrent = previous_ == this ? nullptr : previous_;
-    // A prototype can hold its own template through a field (a template that spawns copies of itself): a
-    // shared_ptr cycle that would outlive the world. The world owns its library, so the prototypes go now.
-    assets_.ForEach([](Asset& asset) {
-        if (auto* t = dynamic_cast<Template*>(&asset)) t->root.reset();
-    });
+    {
+        Scope scope(*this);
+        // Objects first, so components can still unregister from systems in their removal hooks.
+        while (!roots_.empty()) DestroyNow(roots_.back().get());
+        for (auto& r : impl_->routines)
+            if (r->handle) r->handle.destroy();
+        impl_->routines.clear();
+        impl_->graveComponents.clear();
+        impl_->graveObjects.clear();
+        orderedSystems_.clear();
+        systems_.clear();
+        // A prototype can hold its own template through a field (a template that spawns copies of itself): a
+        // shared_ptr cycle that would outlive the world. The world owns its library, so the prototypes go now.
+        assets_.ForEach([](Asset& asset) {
+            if (auto* t = dynamic_cast<Template*>(&asset)) t->root.reset();
+        });
+    }
+    if (gDefault == this) gDefault = nullptr;
+    std::erase(gScopes, this);  // only if destroyed from inside one of its own calls
 }
 
-World* World::Current() { return gCurrent; }
-void World::MakeCurrent() { gCurrent = this; }
+World* World::Current() { return gScopes.empty() ? gDefault : gScopes.back(); }
+void World::MakeCurrent() { gDefault = this; }
 
-World& CurrentWorld() { return *gCurrent; }
-void Destroy(SceneObject* object, float delay) { if (gCurrent) gCurrent->Destroy(object, delay); }
-void Destroy(Component* component) { if (gCurrent) gCurrent->Destroy(component); }
-void DestroyNow(SceneObject* object) { if (gCurrent) gCurrent->DestroyNow(object); }
+World::Scope::Scope(World& world) { gScopes.push_back(&world); }
+World::Scope::~Scope() {
+    if (!gScopes.empty()) gScopes.pop_back();
+}
+
+World& CurrentWorld() { return *World::Current(); }
+void Destroy(SceneObject* object, float delay) { if (World* w = World::Current()) w->Destroy(object, delay); }
+void Destroy(Component* component) { if (World* w = World::Current()) w->Destroy(component); }
+void DestroyNow(SceneObject* object) { if (World* w = World::Current()) w->DestroyNow(object); }
 SceneObject* Instantiate(const SceneObject* original, Vec3 position, Quat rotation, SceneObject* parent) {
-    return gCurrent ? gCurrent->Instantiate(original, position, rotation, parent) : nullptr;
+    World* w = World::Current();
+    return w ? w->Instantiate(original, position, rotation, parent) : nullptr;
 }
 SceneObject* Instantiate(const SceneObject* original, SceneObject* parent) {
-    return gCurrent ? gCurrent->Instantiate(original, parent) : nullptr;
+    World* w = World::Current();
+    return w ? w->Instantiate(original, parent) : nullptr;
 }
 
 // ---- time ---------------------------------------------------------------------------------------
 
 static TimeState& CurrentTime() {
     static TimeState fallback;
-    return gCurrent ? gCurrent->time() : fallback;
+    World* w = World::Current();
+    return w ? w->time() : fallback;
 }
 float Time::DeltaTime() { return CurrentTime().deltaTime; }
 float Time::UnscaledDeltaTime() { return CurrentTime().unscaledDeltaTime; }
@@ -157,6 +168,7 @@ void World::MakeLive(SceneObject& o, SceneObject* parent) {
 }
 
 SceneObject& World::AddRoot(std::unique_ptr<SceneObject> root, SceneObject* parent) {
+    Scope scope(*this);
     SceneObject& o = *root;
     if (parent && parent->world_ != this) parent = nullptr;
     if (parent && parent->destroying_) MarkDestroying(o);  // created under an object on its way out: goes with it
@@ -378,6 +390,7 @@ void World::DeactivateTree(SceneObject& o) {
 }
 
 void World::OnActiveChanged(SceneObject& o, bool wasActive) {
+    Scope scope(*this);
     bool parentActive = o.parent_ ? o.parent_->activeInTree_ : true;
     bool now = parentActive && o.ownActive_;
     if (now == wasActive) return;
@@ -386,6 +399,7 @@ void World::OnActiveChanged(SceneObject& o, bool wasActive) {
 }
 
 void World::OnComponentAdded(Component& c) {
+    Scope scope(*this);
     for (int s = 0; s < 3; ++s) {
         if (c.Hooks() & kSlotBits[s]) {
             c.hookSlots_[s] = int(impl_->hooks[s].items.size());
@@ -399,6 +413,7 @@ void World::OnComponentAdded(Component& c) {
 }
 
 void World::OnEnabledChanged(Component& c) {
+    Scope scope(*this);
     if (c.enabled_) EnableComponent(c);
     else DisableComponent(c);
 }
@@ -429,6 +444,7 @@ void World::RunHooks(int slot) {
 }
 
 void World::ForEachComponent(const std::function<void(Component&)>& f, bool includeInactive) const {
+    Scope scope(const_cast<World&>(*this));
     std::vector<Ref<Component>> all;
     std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
         if (o.IsDestroyed() || (!includeInactive && !o.activeInTree_)) return;
@@ -512,6 +528,7 @@ void World::DestroyNow(SceneObject* object) {
         return;
     }
     MarkDestroying(*object);
+    Scope scope(*this);
     DeactivateTree(*object);
     DestroyTree(*object);
     auto owned = Detach(*object);
@@ -522,6 +539,7 @@ void World::DestroyNow(Component* component) {
     if (!component || component->IsDestroyed()) return;
     Component& c = *component;
     SceneObject& o = *c.object_;
+    Scope scope(*this);
     DisableComponent(c);
     if (c.created_ && !c.removed_) {
         c.removed_ = true;
@@ -587,7 +605,7 @@ void World::RunInvokes() {
 
 namespace detail {
 void ScheduleRunningRoutine(WaitKind kind, double seconds) {
-    if (gCurrent) gCurrent->ScheduleRoutineWait(kind, seconds);
+    if (World* w = World::Current()) w->ScheduleRoutineWait(kind, seconds);
 }
 } // namespace detail
 
@@ -641,6 +659,7 @@ RoutineId World::StartRoutine(Component& c, Routine routine) {
     rec->owner = Ref<Component>(&c);
     if (!rec->handle) return 0;
     RoutineRecord& r = *rec;
+    Scope scope(*this);
     impl_->routines.push_back(std::move(rec));
     ++detail::RoutineCount::Of(c);
     RoutineId id = r.id;
@@ -719,6 +738,7 @@ void World::RunPhysicsStep() {
 
 void World::RunFrame(float realDeltaTime) {
     MakeCurrent();
+    Scope scope(*this);
     if (!(realDeltaTime >= 0) || !std::isfinite(realDeltaTime)) realDeltaTime = 0;
     float dt = std::min(realDeltaTime * time_.timeScale, time_.maximumDeltaTime);
     ++time_.frameCount;

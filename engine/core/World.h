@@ -1,6 +1,10 @@
 // The world: every live scene object, the loop that calls their hooks, time, delayed calls, routines,
-// destruction, templates and the scene manager. One world is current at a time (set when created); game code
-// reaches it through the free functions below and `Time`.
+// destruction, templates and the scene manager, and everything else of one run: layer names and tags, the
+// systems (physics and its settings, input, services) and the game's per-world statics (WorldStatic.h).
+// Game code reaches the world it runs in through the free functions below, `Time`, `Layers` and the
+// statics: every call of a world that runs hooks makes that world current for its length, so two worlds
+// in one process never see each other's state. Outside any such call, the world created (or made current)
+// last is current, until it is destroyed; then none is.
 //
 // One frame (`RunFrame(realDt)`), in order:
 //   poll input; pending starts; zero or more fixed physics steps (each: OnPhysicsStep, routines waiting for the
@@ -15,6 +19,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -88,8 +93,18 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    // The world whose call is running, else the one created or made current last; null when that one is gone.
     static World* Current();
     void MakeCurrent();
+    // Makes `world` current for the scope's life. Calls of the world that run hooks open one themselves;
+    // code that runs game code of a world from outside (a loader, a tool) opens one around it.
+    class Scope {
+    public:
+        explicit Scope(World& world);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    };
 
     // ---- objects ----
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -121,6 +136,8 @@ public:
     std::function<void()> pollInput;
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
+    LayerTable& layers() { return layers_; }
+    const LayerTable& layers() const { return layers_; }
     SceneDirector& Scenes() { return scenes_; }
     AssetLibrary& Assets() { return assets_; }
     void RequestQuit() { quitRequested_ = true; }
@@ -174,11 +191,11 @@ private:
     std::map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
     std::vector<WorldSystem*> orderedSystems_;
     TimeState time_;
+    LayerTable layers_;
     SceneDirector scenes_;
     AssetLibrary assets_;
     size_t objectCount_ = 0;
     bool quitRequested_ = false;
-    World* previous_ = nullptr;
 };
 
 template <class T>

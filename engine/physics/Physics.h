@@ -1,4 +1,4 @@
-// Queries of the current world's physics and its gravity. Queries read colliders where the last physics step
+// Queries of the current world's physics (its settings, gravity included, are in PhysicsSettings.h). Queries read colliders where the last physics step
 // left them (colliders created, enabled or disabled since are brought in first) and include trigger colliders
 // unless told otherwise. A collider is matched by the layer of its own object against `layerMask`.
 //
@@ -39,9 +39,6 @@ class Physics {
 public:
     static constexpr uint32_t kAllLayers = ~0u;
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-    // World gravity (m/s²), read by every physics world at each step.
-    static inline Vec3 gravity{0, -9.81f, 0};
 
     static std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, uint32_t layerMask = kAllLayers,
                                                 QueryTriggers triggers = QueryTriggers::Collide);

@@ -1,24 +1,37 @@
-// Which layers collide with which: a symmetric 32 × 32 matrix, all pairs colliding until told otherwise.
-// Content fills it from the project settings at start-up; code may change it at any time and every physics
-// world picks the change up at its next step. Queries ignore the matrix (they take their own layer masks).
-//   int guy = engine::Layers::NameToLayer("Guy");
-//   engine::PhysicsSettings::IgnoreLayerCollision(guy, guy);
-//   bool ignored = engine::PhysicsSettings::GetIgnoreLayerCollision(guy, guy);
+// The physics settings of one world (a system of it): which layers collide with which, as a symmetric
+// 32 × 32 matrix with all pairs colliding until told otherwise, and gravity. Content fills them from the
+// project settings at start-up; code may change them at any time and the world's physics picks the change
+// up at its next step. Queries ignore the matrix (they take their own layer masks).
+//   auto& settings = world.System<engine::PhysicsSettings>();
+//   settings.IgnoreLayerCollision(guy, guy);
+//   settings.gravity = {0, -20, 0};
 #pragma once
 
+#include "engine/core/World.h"
+#include "engine/math/Types.h"
+
+#include <array>
 #include <cstdint>
 
 namespace engine {
 
-class PhysicsSettings {
+class PhysicsSettings : public WorldSystem {
 public:
-    static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
-    static bool GetIgnoreLayerCollision(int layerA, int layerB);
+    explicit PhysicsSettings(World&) { masks_.fill(~0u); }
+
+    Vec3 gravity{0, -9.81f, 0};  // m/s²
+
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
     // The layers that `layer` collides with, one bit per layer; 0 for a layer outside 0-31.
-    static uint32_t CollisionMask(int layer);
-    static void Reset();  // every layer collides with every layer
-    // Grows with every change, so worlds know when to refilter.
-    static uint32_t Version();
+    uint32_t CollisionMask(int layer) const;
+    void ResetCollisions();  // every layer collides with every layer
+    // Grows with every change of the matrix, so the physics knows when to refilter.
+    uint32_t Version() const { return version_; }
+
+private:
+    std::array<uint32_t, 32> masks_;
+    uint32_t version_ = 1;
 };
 
 } // namespace engine

@@ -121,7 +121,7 @@ btScalar DampingFor(float drag, float dt) {
 
 struct PhysicsWorld::Impl {
     explicit Impl(World& w)
-        : world(w), dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config), emptyShape(false, 0) {
+        : world(w), settings(w.System<PhysicsSettings>()), dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config), emptyShape(false, 0) {
         dynamics.getPairCache()->setOverlapFilterCallback(&filter);
         // Bodies are pushed and pulled here; only moving objects need new bounds each step.
         dynamics.setForceUpdateAllAabbs(false);
@@ -131,12 +131,13 @@ struct PhysicsWorld::Impl {
         gCalculateCombinedFrictionCallback = [](const btCollisionObject* a, const btCollisionObject* b) -> btScalar {
             return (a->getFriction() + b->getFriction()) * btScalar(0.5);
         };
-        gravity = Physics::gravity;
+        gravity = settings.gravity;
         dynamics.setGravity(ToBt(gravity));
-        settingsVersion = PhysicsSettings::Version();
+        settingsVersion = settings.Version();
     }
 
     World& world;
+    const PhysicsSettings& settings;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
     LayeredBroadphase broadphase;  // a tree of its own for each layer that never meets itself
@@ -169,7 +170,7 @@ struct PhysicsWorld::Impl {
 
     // ---- filtering ----
     static int GroupOf(int layer) { return int(1u << layer); }
-    static int MaskOf(int layer) { return int(PhysicsSettings::CollisionMask(layer)); }
+    int MaskOf(int layer) const { return int(settings.CollisionMask(layer)); }
 
     void Refilter(btCollisionObject& o, int group, int mask) {
         btBroadphaseProxy* proxy = o.getBroadphaseHandle();
@@ -737,14 +738,14 @@ struct PhysicsWorld::Impl {
     }
 
     void Refresh() {
-        if (Physics::gravity != gravity) {
-            gravity = Physics::gravity;
+        if (settings.gravity != gravity) {
+            gravity = settings.gravity;
             dynamics.setGravity(ToBt(gravity));
             for (RigidBody* b : bodies) ApplyGravity(*b);
             for (RigidBody* b : nested) ApplyGravity(*b);
         }
-        if (PhysicsSettings::Version() != settingsVersion) {
-            settingsVersion = PhysicsSettings::Version();
+        if (settings.Version() != settingsVersion) {
+            settingsVersion = settings.Version();
             for (auto* list : {&bodies, &nested})
                 for (RigidBody* b : *list) {
                     S(*b).layer = -1;  // refiltered by the push

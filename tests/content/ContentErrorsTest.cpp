@@ -135,7 +135,6 @@ TEST(ContentErrorsTest, EachFaultIsOneErrorNamingFileObjectAndFieldAndTheCheckFa
         EXPECT_EQ(engine::RunContentCheck({"--content", dir.Path().string()}, "", out), 1);
         EXPECT_NE(out.str().find(line), std::string::npos) << out.str();
     }
-    engine::Layers::Reset();
 }
 
 TEST(ContentErrorsTest, CheckerPassesSoundContentAndChecksFilesNamedOnItsCommandLine) {
@@ -163,7 +162,6 @@ TEST(ContentErrorsTest, CheckerPassesSoundContentAndChecksFilesNamedOnItsCommand
     std::ostringstream usage;
     EXPECT_EQ(engine::RunContentCheck({"--content"}, "", usage), 2);
     EXPECT_EQ(engine::RunContentCheck({"--bogus"}, "", usage), 2);
-    engine::Layers::Reset();
 }
 
 } // namespace

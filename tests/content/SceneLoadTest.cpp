@@ -82,7 +82,6 @@ protected:
         engine::ContentErrors errors = engine::ContentLoader::LoadAll(dir.Path(), world);
         for (const auto& e : errors) ADD_FAILURE() << e.ToString();
     }
-    void TearDown() override { engine::Layers::Reset(); }
     template <class T>
     std::shared_ptr<T> Asset(const std::string& name) { return world.Assets().Find<T>(name); }
     SceneObject* TemplateRoot(const std::string& name) { return Asset<engine::Template>(name)->Root(); }

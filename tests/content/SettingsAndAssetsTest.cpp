@@ -42,10 +42,8 @@ TEST(ProjectSettingsTest, LoadAllAppliesLayersTagsTimeBuildListAndCollisionMatri
     for (Pair p : {Pair{8, 8, false}, Pair{8, 13, true}, Pair{5, 13, false}, Pair{13, 5, false}, Pair{0, 0, true}}) {
         EXPECT_EQ(s.LayersCollide(p.a, p.b), p.collide) << p.a << "-" << p.b;
         EXPECT_EQ(bool(s.CollisionMatrix()[size_t(p.a)] & (1u << p.b)), p.collide) << p.a << "-" << p.b;
-        EXPECT_EQ(engine::PhysicsSettings::GetIgnoreLayerCollision(p.a, p.b), !p.collide) << p.a << "-" << p.b;
+        EXPECT_EQ(world.System<engine::PhysicsSettings>().GetIgnoreLayerCollision(p.a, p.b), !p.collide) << p.a << "-" << p.b;
     }
-    engine::Layers::Reset();
-    engine::PhysicsSettings::Reset();
 }
 
 TEST(ProjectSettingsTest, FaultySettingsLeaveTheCurrentOnesAndStopTheLoad) {

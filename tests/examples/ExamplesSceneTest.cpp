@@ -22,7 +22,6 @@ struct ExamplesScene : ::testing::Test, test::TouchFixture {
         input.SetScreenSize(540, 960);
         for (const auto& e : test::LoadShippedScene(world, "examples")) ADD_FAILURE() << e.ToString();
     }
-    ~ExamplesScene() override { engine::Layers::Reset(); }
 
     int Lines(const std::string& text) const {
         int n = 0;

@@ -74,22 +74,21 @@ struct GameplayRig : TouchFixture {
         engine::ProjectSettings settings;
         EXPECT_TRUE(settings.Load(TOPPLE_CONTENT_DIR "/project.json").Empty());
         settings.Apply(world);
-        IgnoreGameplayPairs();
+        IgnoreGameplayPairs(world);
         previousHaptics = engine::SetCurrentHaptics(std::make_shared<engine::Haptics>(haptics));
         AddServices();
     }
     ~GameplayRig() {
         engine::SetCurrentHaptics(previousHaptics);
-        engine::PhysicsSettings::Reset();
     }
 
     // Fired guys pass through the waiting crowd and each other; dead guys touch nothing but the scenery.
-    static void IgnoreGameplayPairs() {
+    static void IgnoreGameplayPairs(engine::World& world) {
         const int guy = engine::Layers::NameToLayer("Guy");
         const int ready = engine::Layers::NameToLayer("GuyReady");
         const int dead = engine::Layers::NameToLayer("GuyDead");
         for (auto [a, b] : {std::pair{guy, guy}, {guy, ready}, {dead, guy}, {dead, ready}, {dead, dead}})
-            engine::PhysicsSettings::IgnoreLayerCollision(a, b);
+            world.System<engine::PhysicsSettings>().IgnoreLayerCollision(a, b);
     }
 
     static int Layer(const char* name) { return engine::Layers::NameToLayer(name); }

@@ -36,11 +36,10 @@ struct TemplateLevel : ::testing::Test, test::TouchFixture {
         ContentErrors errors = ContentLoader::LoadAll(TOPPLE_CONTENT_DIR, world);
         for (const auto& e : errors.All())
             if (IsOurs(e.file)) ADD_FAILURE() << e.file << ": " << e.objectPath << ": " << e.field << ": " << e.message;
-        test::GameplayRig::IgnoreGameplayPairs();
+        test::GameplayRig::IgnoreGameplayPairs(world);
     }
     ~TemplateLevel() override {
         SetCurrentHaptics(previous);
-        PhysicsSettings::Reset();
     }
     SceneObject* Place(const char* name, Vec3 position, SceneObject* parent = nullptr) {
         auto t = world.Assets().Find<Template>(name);

@@ -144,12 +144,12 @@ TEST_F(EventsTest, HooksMayDestroyObjectsMidDelivery) {
 }
 
 TEST_F(EventsTest, LayerMatrixAndLayerChangesAtRunTime) {
-    Layers::SetName(8, "Guy");
-    Layers::SetName(9, "GuyDead");
-    Layers::SetName(10, "Floor");
-    PhysicsSettings::IgnoreLayerCollision(9, 10);
-    EXPECT_TRUE(PhysicsSettings::GetIgnoreLayerCollision(10, 9));
-    EXPECT_FALSE(PhysicsSettings::GetIgnoreLayerCollision(8, 10));
+    world.layers().SetName(8, "Guy");
+    world.layers().SetName(9, "GuyDead");
+    world.layers().SetName(10, "Floor");
+    world.System<PhysicsSettings>().IgnoreLayerCollision(9, 10);
+    EXPECT_TRUE(world.System<PhysicsSettings>().GetIgnoreLayerCollision(10, 9));
+    EXPECT_FALSE(world.System<PhysicsSettings>().GetIgnoreLayerCollision(8, 10));
     auto& floor = Ground();
     floor.SetLayer(10);
     auto& guy = Ball("Guy", {0, 0.5f, 0}, 0.25f);
@@ -166,7 +166,7 @@ TEST_F(EventsTest, LayerMatrixAndLayerChangesAtRunTime) {
     EXPECT_LT(guy.transform().Position().y, -0.5f);
 
     // And a matrix change reaches bodies already in the world.
-    PhysicsSettings::IgnoreLayerCollision(9, 10, false);
+    world.System<PhysicsSettings>().IgnoreLayerCollision(9, 10, false);
     auto& late = Ball("Late", {6, 0.5f, 0}, 0.25f);
     late.SetLayer(9);
     Steps(30);
@@ -176,9 +176,9 @@ TEST_F(EventsTest, LayerMatrixAndLayerChangesAtRunTime) {
 // A layer that never meets itself keeps its objects in a broadphase tree of their own; they must still meet
 // everything else, show up in queries, and move between trees when their layer or the matrix changes.
 TEST_F(EventsTest, ACrowdLayerThatIgnoresItselfStillMeetsTheRestAndAnswersQueries) {
-    Layers::SetName(8, "Guy");
-    Layers::SetName(9, "Crowd");
-    PhysicsSettings::IgnoreLayerCollision(8, 8);
+    world.layers().SetName(8, "Guy");
+    world.layers().SetName(9, "Crowd");
+    world.System<PhysicsSettings>().IgnoreLayerCollision(8, 8);
     auto& ground = Ground();
     auto* groundLog = ground.AddComponent<EventLog>();
     std::vector<SceneObject*> guys;
@@ -205,7 +205,7 @@ TEST_F(EventsTest, ACrowdLayerThatIgnoresItselfStillMeetsTheRestAndAnswersQuerie
     for (SceneObject* guy : guys) guy->SetLayer(9);
     Steps(30);
     EXPECT_GT(std::abs(guys[0]->transform().Position().x - guys[1]->transform().Position().x), 0.45f);
-    PhysicsSettings::IgnoreLayerCollision(9, 9);
+    world.System<PhysicsSettings>().IgnoreLayerCollision(9, 9);
     auto& late = Ball("Late", guys[0]->transform().Position() + Vec3(0, 1, 0), 0.25f);
     late.SetLayer(9);
     Steps(40);

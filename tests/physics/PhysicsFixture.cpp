@@ -29,17 +29,6 @@ void EventLog::OnContactStay(const Contact& c) { Record("stay", *c.collider, &c)
 
 TOPPLE_REGISTER_COMPONENT(EventLog)
 
-PhysicsTest::PhysicsTest() {
-    Layers::Reset();
-    PhysicsSettings::Reset();
-    engine::Physics::gravity = {0, -9.81f, 0};
-}
-
-PhysicsTest::~PhysicsTest() {
-    Layers::Reset();
-    PhysicsSettings::Reset();
-    engine::Physics::gravity = {0, -9.81f, 0};
-}
 
 void PhysicsTest::Steps(int n) {
     for (int i = 0; i < n; ++i) world.RunFrame(kStep);

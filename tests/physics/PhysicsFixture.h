@@ -52,9 +52,6 @@ struct PhysicsTest : ::testing::Test {
     test::TestWorld tw;
     engine::World& world = tw.world;
 
-    PhysicsTest();
-    ~PhysicsTest() override;
-
     engine::PhysicsWorld& Physics() { return world.System<engine::PhysicsWorld>(); }
     // One frame of exactly one fixed step.
     void Steps(int n);

@@ -17,7 +17,7 @@ std::vector<std::string> Names(const std::vector<Collider*>& hits) {
 }
 
 TEST_F(QueriesTest, OverlapSphereListsByCreationWithTriggersAndLayers) {
-    Layers::SetName(8, "GuyReady");
+    world.layers().SetName(8, "GuyReady");
     // Made far to near, bodies and statics mixed, so neither distance nor Bullet's order can explain the result.
     auto& far = Ball("Far", {3, 0, 0}, 0.5f);
     auto& trigger = Box("Trigger", {0, 2, 0}, {1, 1, 1}, false);
@@ -84,7 +84,7 @@ TEST_F(QueriesTest, OverlapSphereScalesShapesAndFindsFastBodiesWhereTheyAre) {
 }
 
 TEST_F(QueriesTest, RaycastReturnsTheNearestHit) {
-    Layers::SetName(10, "Ground");
+    world.layers().SetName(10, "Ground");
     auto& ground = Ground();
     ground.SetLayer(10);
     Box("Crate", {0, 1, 0}, {1, 1, 1}, false);

@@ -25,7 +25,7 @@ TEST_F(RigidBodyTest, FallsUnderGravityThenRestsOnTheGround) {
     // Gravity can be turned off per body, and changed for the world.
     auto& floater = Ball("Floater", {5, 5, 0}, 0.5f);
     floater.GetComponent<RigidBody>()->SetUseGravity(false);
-    Physics::gravity = {0, 0, 9.81f};
+    world.System<PhysicsSettings>().gravity = {0, 0, 9.81f};
     auto& drifter = Ball("Drifter", {10, 5, 0}, 0.5f);
     Steps(10);
     EXPECT_EQ(floater.transform().Position(), Vec3(5, 5, 0));

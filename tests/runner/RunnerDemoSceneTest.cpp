@@ -27,7 +27,6 @@ struct RunnerDemo : ::testing::Test, test::TouchFixture {
         Frame();
         runner = CharacterMovementAccelerated::instance.Get();
     }
-    ~RunnerDemo() override { engine::Layers::Reset(); }
 
     engine::Vec3 At() const { return runner->transform().Position(); }
     void RunTo(float z) {

@@ -24,16 +24,15 @@ struct RunnerRig : TouchFixture {
     bool fingerDown = false;
 
     explicit RunnerRig(float screenWidth = 1080) {
-        engine::Layers::SetName(kWater, "Water");
-        engine::Layers::SetName(kGround, "Ground");
-        engine::Layers::SetName(kBlock, "Block");
+        world.layers().SetName(kWater, "Water");
+        world.layers().SetName(kGround, "Ground");
+        world.layers().SetName(kBlock, "Block");
         input.SetScreenSize(screenWidth, screenWidth * 16 / 9);
         handler = world.CreateObject("Input").AddComponent<game::InputHandler>();
         handler->sensitivityHorizontal = 1;
         handler->sensitivityVertical = 1;
         character = &world.CreateObject("Character");
     }
-    ~RunnerRig() { engine::Layers::Reset(); }
 
     // A box whose top face is at `top`, spanning x in [left, right] and z in [-50, 50].
     engine::SceneObject& Box(const std::string& name, int layer, float left, float right, float bottom, float top) {

@@ -9,13 +9,12 @@ namespace engine::detail {
 
 void ApplyModuleSettings(const ProjectSettings& settings, World& world) {
     // The canvas module acts on the current world, which need not be the one being set up.
-    World* previous = World::Current();
-    world.MakeCurrent();
+    World::Scope scope(world);
     Ui::SetReferenceResolution(settings.canvasReferenceSize);
-    if (previous) previous->MakeCurrent();
-    // The matrix is process-wide like the layer names; it is rebuilt whole so that no earlier project's pair stays.
-    PhysicsSettings::Reset();
-    for (auto [a, b] : settings.ignoredCollisions) PhysicsSettings::IgnoreLayerCollision(a, b);
+    // Rebuilt whole, so that no earlier project's pair stays.
+    auto& physics = world.System<PhysicsSettings>();
+    physics.ResetCollisions();
+    for (auto [a, b] : settings.ignoredCollisions) physics.IgnoreLayerCollision(a, b);
 }
 
 } // namespace engine::detail
