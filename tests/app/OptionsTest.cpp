@@ -44,6 +44,11 @@ TEST(Options, BadArgumentsNameTheProblem) {
         {{"--headless", "--seconds", "1e30"}, "--seconds needs"},
         {{"--headless", "--level", "2147483647"}, "--level needs"},
         {{"--levels", "3"}, "--levels needs --autoplay"},
+        {{"--bot"}, "need --headless"},
+        {{"--record-input", "l.input"}, "need --headless"},
+        {{"--headless", "--record-input"}, "--record-input needs a file"},
+        {{"--headless", "--bot", "--hold", "0:end"}, "give one"},
+        {{"--headless", "--bot", "--autoplay"}, "give one"},
     };
     for (const auto& c : cases) {
         auto r = app::ParseOptions(c.args);

@@ -176,6 +176,24 @@ TEST_F(HeldFinger, DISABLED_RecordTheTimingBotsScripts) {
 
 using Bot = QuietLog;
 
+TEST_F(Bot, WhatTheBotPressedReplaysToTheSameRun) {
+    // The recorder and the replay agree to the frame: the bot's own run of a level and a replay of what it
+    // pressed end alike.
+    engine::testing::TempDir dir;
+    app::Options o = Headless(dir.Path().string());
+    o.bot = true;
+    const nlohmann::json played = PlayLevel(4, o);
+    ASSERT_EQ(played.value("outcome", ""), "won") << Stalled(played);
+    const std::string script = (dir.Path() / "bot.input").string();
+    std::ofstream(script) << played.at("recordedInput").get<std::string>();
+    engine::testing::TempDir again;
+    app::Options r = Headless(again.Path().string());
+    r.inputFile = script;
+    const nlohmann::json replayed = PlayLevel(4, r);
+    for (const char* key : {"outcome", "decidedAtSeconds", "guysLeft", "guysFired", "currencyInLevel"})
+        EXPECT_EQ(replayed.at(key), played.at(key)) << key;
+}
+
 TEST_F(Bot, ProgressCarriesOverARestartOfTheProgram) {
     engine::testing::TempDir dir;
     const std::vector<std::string> scenes = BuildList();
