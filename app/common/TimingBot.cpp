@@ -28,6 +28,7 @@ constexpr float kQuiet = 3;               // a spot unchanged since the bot bega
 constexpr float kGatePatience = 8;        // seconds to wait for a gate before firing past it
 constexpr float kPatience = 12;           // seconds without a shot before a spot not yet learnt counts as clear
 constexpr int kLearnEvery = 10;           // frames between relearning the rhythms
+constexpr int kGatherEvery = 15;          // frames between looking for new hazards, gates and towers
 
 engine::Vec3 PointOf(const engine::Ref<engine::SceneObject>& o) { return o ? o->transform().Position() : engine::Vec3(0); }
 
@@ -62,15 +63,14 @@ bool Crossing(const engine::Collider& c, engine::Vec3 a, engine::Vec3 b, engine:
 }
 
 // The smallest lag over which the signal's recent past repeats itself; 0 for a signal that has not changed
-// for as long as the longest rhythm; -1 when too little has been seen.
-int LearnPeriod(const std::vector<uint8_t>& s, float dt) {
+// since the bot began watching, for a while; -1 when too little has been seen.
+int LearnPeriod(const std::vector<uint8_t>& s, int unchanged, float dt) {
     const int n = int(s.size());
     if (n == 0) return -1;
     const int window = int(std::lround(kLearnWindow / dt));
     const int shortest = std::max(1, int(std::lround(kShortestRhythm / dt)));
     const int longest = int(std::lround(kLongestRhythm / dt));
-    if (std::all_of(s.begin(), s.end(), [&](uint8_t v) { return v == s.back(); }))
-        return n >= int(std::lround(kQuiet / dt)) ? 0 : -1;
+    if (unchanged >= n - 1) return n >= int(std::lround(kQuiet / dt)) ? 0 : -1;
     constexpr int kTolerance = 2;  // frames where the edges of a rhythm fall either side of a frame
     for (int lag = shortest; lag <= longest && lag + window <= n; ++lag) {
         int mismatches = 0;
@@ -91,6 +91,8 @@ void TimingBot::Reset(const void* flow) {
     stretches_.clear();
     frames_ = 0;
     stretchIndex_ = -1;
+    learnt_ = -1;
+    watched_.clear();
     waitedFrames_ = 0;
     const auto* lf = static_cast<const game::LevelFlow*>(flow);
     if (!lf) return;
@@ -114,6 +116,16 @@ void TimingBot::Observe() {
     auto* flow = game::LevelFlow::singleton.Get();
     if (flow != flow_) Reset(flow);
     if (!flow) return;
+    // The guys are most of the colliders and none of them matters here: the others are gathered now and then.
+    if (frames_ % kGatherEvery == 0) {
+        watched_.clear();
+        for (engine::Collider* c : world_.FindComponents<engine::Collider>()) {
+            const engine::SceneObject& o = c->sceneObject();
+            if (o.HasTag("Wall") || o.HasTag("Water") || o.HasTag("Enemy") || o.HasTag("Boss") || o.HasTag("Multiplier") ||
+                o.GetComponent<game::TowerPiece>())
+                watched_.emplace_back(c);
+        }
+    }
     struct Seen {
         const engine::Collider* collider;
         game::MultiplierBehavior* gate;  // none: a hazard
@@ -121,8 +133,9 @@ void TimingBot::Observe() {
         bool enemy = false;
     };
     std::vector<Seen> seen;
-    for (engine::Collider* c : world_.FindComponents<engine::Collider>()) {
-        if (!c->enabled()) continue;
+    for (const engine::Ref<engine::Collider>& ref : watched_) {
+        engine::Collider* c = ref.Get();
+        if (!c || !c->enabled() || !c->sceneObject().activeInTree()) continue;
         const engine::SceneObject& o = c->sceneObject();
         if (o.HasTag("Wall") || o.HasTag("Water")) {
             seen.push_back({c, nullptr});
@@ -157,32 +170,35 @@ void TimingBot::Observe() {
         }
         for (size_t i = 0; i < s.spots.size(); ++i) {
             Spot& spot = s.spots[i];
-            for (auto [signal, value] : {std::pair{&spot.deadly, deadly[i]}, {&spot.enemy, enemy[i]}, {&spot.gate, gate[i]}}) {
-                signal->push_back(value);
-                if (int(signal->size()) > 2 * historyFrames_) signal->erase(signal->begin(), signal->begin() + historyFrames_);
-            }
+            spot.deadly.Push(deadly[i], historyFrames_);
+            spot.enemy.Push(enemy[i], historyFrames_);
+            spot.gate.Push(gate[i], historyFrames_);
         }
     }
     ++frames_;
 }
 
-void TimingBot::Learn() {
-    for (Stretch& s : stretches_)
-        for (Spot& spot : s.spots) {
-            spot.deadlyPeriod = LearnPeriod(spot.deadly, dt_);
-            spot.enemyPeriod = LearnPeriod(spot.enemy, dt_);
-            spot.gatePeriod = LearnPeriod(spot.gate, dt_);
-        }
+void TimingBot::Signal::Push(uint8_t value, int keep) {
+    unchanged = !seen.empty() && seen.back() != value ? 0 : unchanged + 1;
+    seen.push_back(value);
+    if (int(seen.size()) > 2 * keep) seen.erase(seen.begin(), seen.begin() + keep);
 }
 
-bool TimingBot::Predict(const std::vector<uint8_t>& signal, int period, int framesAhead, bool unknown) const {
-    const int n = int(signal.size());
+void TimingBot::Learn(Stretch& stretch) const {
+    for (Spot& spot : stretch.spots)
+        for (Signal* signal : {&spot.deadly, &spot.enemy, &spot.gate})
+            signal->period = LearnPeriod(signal->seen, signal->unchanged, dt_);
+}
+
+bool TimingBot::Predict(const Signal& signal, int framesAhead, bool unknown) {
+    const std::vector<uint8_t>& s = signal.seen;
+    const int n = int(s.size());
     if (n == 0) return unknown;
-    if (framesAhead <= 0 || period == 0) return signal.back() != 0;
-    if (period < 0) return unknown;
+    if (framesAhead <= 0 || signal.period == 0) return s.back() != 0;
+    if (signal.period < 0) return unknown;
     int index = n - 1 + framesAhead;
-    index -= ((index - (n - 1) + period - 1) / period) * period;
-    return index >= 0 ? signal[size_t(index)] != 0 : unknown;
+    index -= ((index - (n - 1) + signal.period - 1) / signal.period) * signal.period;
+    return index >= 0 ? s[size_t(index)] != 0 : unknown;
 }
 
 bool TimingBot::SafeToFire() {
@@ -195,7 +211,11 @@ bool TimingBot::SafeToFire() {
         stretchIndex_ = index;
         waitedFrames_ = 0;
     }
-    const Stretch& s = stretches_[size_t(index)];
+    Stretch& s = stretches_[size_t(index)];
+    if (index != learnt_) {  // a new stretch: learn it now rather than at the next round
+        Learn(s);
+        learnt_ = index;
+    }
     const float speed = guy->fireSpeed;
     float lead = dt_;  // the shot goes off in this frame's hooks; the guy moves from the next one
     if (guy->canLerp && !guy->HasReachedFirePoint())
@@ -209,14 +229,13 @@ bool TimingBot::SafeToFire() {
         const int arrival = int(std::lround((lead + float(i) * kSampleSpacing / speed) / dt_));
         // The next frame too: a finger pressed now fires only once it has been held a frame.
         // An enemy that stands in the way for good must be shot through; one that comes and goes is waited for.
-        const bool enemyMoves = spot.enemyPeriod != 0;
+        const bool enemyMoves = spot.enemy.period != 0;
         for (int f = arrival - margin; f <= arrival + margin + 1; ++f) {
-            if (Predict(spot.deadly, spot.deadlyPeriod, f, unknownIsDeadly)) return false;
-            if (enemyMoves && Predict(spot.enemy, spot.enemyPeriod, f, unknownIsDeadly)) return false;
+            if (Predict(spot.deadly, f, unknownIsDeadly)) return false;
+            if (enemyMoves && Predict(spot.enemy, f, unknownIsDeadly)) return false;
         }
         if (!gateAhead) continue;
-        gateInLine = gateInLine || (Predict(spot.gate, spot.gatePeriod, arrival, false) &&
-                                    Predict(spot.gate, spot.gatePeriod, arrival + 1, false));
+        gateInLine = gateInLine || (Predict(spot.gate, arrival, false) && Predict(spot.gate, arrival + 1, false));
     }
     // An unused gate on the way is worth waiting for, for a while.
     if (gateAhead && !gateInLine && float(waitedFrames_) * dt_ < kGatePatience) return false;
@@ -225,7 +244,10 @@ bool TimingBot::SafeToFire() {
 
 bool TimingBot::WantHold() {
     Observe();
-    if (frames_ % kLearnEvery == 1) Learn();
+    // Only the stretch under fire is asked about, so only its rhythms are learnt.
+    const auto* flow = game::LevelFlow::singleton.Get();
+    const int index = flow ? flow->PlatformIndex() : -1;
+    if (frames_ % kLearnEvery == 1 && index >= 0 && index < int(stretches_.size())) Learn(stretches_[size_t(index)]);
     const auto* gm = game::GameManager::instance.Get();
     if (!gm) return false;
     if (gm->gameState == game::GameState::READY) return true;  // a press starts the level

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/math/Types.h"
+#include "engine/physics/Collider.h"
 #include "src/gameplay/MultiplierBehavior.h"
 
 #include <cstdint>
@@ -32,9 +33,14 @@ public:
 
 private:
     // What one watched spot showed, frame by frame (oldest first), and the rhythm learnt from it.
+    struct Signal {
+        std::vector<uint8_t> seen;
+        int unchanged = 0;  // frames since it last changed
+        int period = -1;    // frames; 0: constant; -1: not learnt yet
+        void Push(uint8_t value, int keep);
+    };
     struct Spot {
-        std::vector<uint8_t> deadly, enemy, gate;
-        int deadlyPeriod = 0, enemyPeriod = 0, gatePeriod = 0;  // frames; 0: constant; -1: not learnt yet
+        Signal deadly, enemy, gate;
     };
     struct Stretch {
         engine::Vec3 from{0}, to{0};
@@ -46,18 +52,20 @@ private:
 
     void Reset(const void* flow);
     void Observe();
-    void Learn();
-    bool Predict(const std::vector<uint8_t>& signal, int period, int framesAhead, bool unknown) const;
+    void Learn(Stretch& stretch) const;
+    static bool Predict(const Signal& signal, int framesAhead, bool unknown);
     bool SafeToFire();
 
     engine::World& world_;
     float dt_;
     const void* flow_ = nullptr;
     std::vector<Stretch> stretches_;
+    std::vector<engine::Ref<engine::Collider>> watched_;  // colliders that may be hazards, gates or targets
     int frames_ = 0;            // frames observed since the level loaded
     int historyFrames_;
     int stretchIndex_ = -1;     // the stretch under fire when last asked
     int waitedFrames_ = 0;      // frames on that stretch without a shot
+    int learnt_ = -1;           // the stretch whose rhythms were learnt last
 };
 
 } // namespace app
