@@ -227,9 +227,9 @@ bool TimingBot::SafeToFire() {
     for (size_t i = 0; i < s.spots.size() && float(i) * kSampleSpacing <= s.end; ++i) {
         const Spot& spot = s.spots[i];
         const int arrival = int(std::lround((lead + float(i) * kSampleSpacing / speed) / dt_));
-        // The next frame too: a finger pressed now fires only once it has been held a frame.
         // An enemy that stands in the way for good must be shot through; one that comes and goes is waited for.
         const bool enemyMoves = spot.enemy.period != 0;
+        // The next frame too: a finger pressed now fires only once it has been held a frame.
         for (int f = arrival - margin; f <= arrival + margin + 1; ++f) {
             if (Predict(spot.deadly, f, unknownIsDeadly)) return false;
             if (enemyMoves && Predict(spot.enemy, f, unknownIsDeadly)) return false;

@@ -192,6 +192,7 @@ void GuyBehavior::Die() {
     case CollisionReaction::SPLAT:
         // Struck over water (or the void) there is nothing to splat on: the guy drops, free of its locks.
         if (!Splatter::FindGround(transform().Position(), ground)) {
+            SetMeshMaterials(sceneObject(), Essentials::GetMaterial(Materials::DEADGUY));
             engine::Destroy(&sceneObject(), kFallRemoveDelay);
             break;
         }

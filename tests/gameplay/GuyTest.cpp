@@ -176,9 +176,9 @@ TEST_F(TwoPlatforms, DeathsByReaction) {
         {CollisionReaction::SPLAT, false, 0, false},
         {CollisionReaction::SPLAT, true, 0.05f, true},
         {CollisionReaction::BOUNCE, false, 8, true},
-        // Struck over the gap between the platforms: nothing to splat on, so it drops (into the water, where
-        // a level has some) and goes a moment later.
-        {CollisionReaction::SPLAT, true, GuyBehavior::kFallRemoveDelay, false, {0, 0.3f, 12}, true},
+        // Struck over the gap between the platforms: nothing to splat on, so it drops, dead-grey (into the
+        // water, where a level has some) and goes a moment later.
+        {CollisionReaction::SPLAT, false, GuyBehavior::kFallRemoveDelay, true, {0, 0.3f, 12}, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.reaction) * 10 + k.deathFlash + (k.drops ? 100 : 0));
