@@ -1,6 +1,7 @@
 // Canvas: the root of a tree of canvas elements. A screen-overlay canvas covers the screen, laid out for the
-// reference resolution (1080 x 1920 by default, a project setting) and scaled to match the screen width,
-// drawn over the 3D scene in order of sortOrder. A world-space canvas (boss health bars) stands in the world
+// reference resolution (1080 x 1920 by default, a project setting) and scaled so that the reference
+// rectangle fits the screen (a taller screen matches the width and gains height, a wider one matches the
+// height and gains width), drawn over the 3D scene in order of sortOrder. A world-space canvas (boss health bars) stands in the world
 // where its Transform puts it, `worldScale` metres per canvas unit, sized by its RectTransform's sizeDelta.
 // The component belongs to its object; a Canvas below another canvas is an ordinary element of that canvas.
 //   auto& hud = world.CreateObject("Hud");

@@ -6,7 +6,7 @@
 //   r->anchorMin = {0, 0}; r->anchorMax = {1, 1}; r->sizeDelta = {-40, -40};   // stretched, 20-unit margins
 //   r->SetAnchoredPosition({0, 120});  engine::UiRect px = r->ScreenRect();
 //
-// Units: canvas units (1080 across the reference screen). Size = (anchorMax - anchorMin) x parent size +
+// Units: canvas units (1080 across the reference screen; the reference rectangle always fits the screen). Size = (anchorMax - anchorMin) x parent size +
 // sizeDelta. The anchored position is the pivot's offset from the anchor reference point (the anchors'
 // rectangle at the pivot's fraction). A parent object without a rectangle counts as a zero-size rectangle at
 // its origin. On a screen canvas, world positions of canvas elements are canvas units from the canvas's

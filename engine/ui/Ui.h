@@ -52,7 +52,7 @@ public:
     // ---- screen and canvas ----
     static Vec2 ScreenSize();
     static void SetScreenSize(Vec2 pixels);
-    // The project's reference resolution; only its width matters (match width).
+    // The project's reference resolution, which always fits the canvas (see Canvas.h).
     static Vec2 ReferenceResolution();
     static void SetReferenceResolution(Vec2 size);
     // Screen pixels per canvas unit, and the screen canvas's size in canvas units.

@@ -20,8 +20,9 @@ void UIMoveFromTo::Move() {
 }
 
 void UIMoveFromTo::MoveTransform() {
-    const float screenWidth = engine::Ui::ScreenSize().x;
-    const float k = screenWidth > 0 ? engine::Ui::ReferenceResolution().x / screenWidth : 1;
+    // Screen pixels to canvas units: 1080 / the screen width on screens of the reference shape or taller.
+    const float scale = engine::Ui::CanvasScale();
+    const float k = scale > 0 ? 1 / scale : 1;
     const engine::Vec3 start = from * k;
     transform().SetPosition(start);
     // The start is fixed here rather than read when the move begins: the icon is re-parented right after

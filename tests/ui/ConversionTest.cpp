@@ -12,7 +12,8 @@ TEST(Conversion, ScreenAndCanvasUnits) {
     } cases[] = {
         {{1080, 1920}, {540, 100}, {540, 100}},
         {{1080, 2340}, {1080, 2340}, {1080, 2340}},
-        {{1536, 2048}, {768, 1024}, {540, 720}},
+        {{1536, 2048}, {768, 1024}, {720, 960}},  // wider than the reference: the height matches
+        {{960, 540}, {480, 270}, {1920 * 480 / 540.0f, 960}},
         {{540, 960}, {100, 200}, {200, 400}},  // a flying icon's start point on a small window
     };
     for (const Case& c : cases) {
@@ -55,7 +56,7 @@ TEST(Conversion, ScreenPointToElementSpace) {
     RectTransform* area = ui.MakeRect(canvas, "Area", {{0, 0}, {0, 0}, {0, 0}, {100, 200}, {1000, 400}});
     area->transform().SetLocalScale(Vec3(2));
     Vec2 local;
-    ASSERT_TRUE(area->ScreenPointToLocal(Vec2(300, 400) * (1536.0f / 1080), local));
+    ASSERT_TRUE(area->ScreenPointToLocal(Vec2(300, 400) * (2048.0f / 1920), local));
     EXPECT_NEAR(local.x, 100, 1e-3f);
     EXPECT_NEAR(local.y, 100, 1e-3f);
     area->transform().SetLocalScale(Vec3(0, 1, 1));

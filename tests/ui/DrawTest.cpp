@@ -74,8 +74,8 @@ TEST(CanvasDraw, AlphaMultipliesThroughNestedGroups) {
 }
 
 TEST(CanvasDraw, ItemsCarryPixelsAndTheirComponentsSettings) {
-    test::UiWorld ui({1536, 2048});  // 1.4222 pixels per canvas unit
-    const float s = 1536.0f / 1080;
+    test::UiWorld ui({1536, 2048});  // 1.0667 pixels per canvas unit: the height matches
+    const float s = 2048.0f / 1920;
     auto& canvas = ui.MakeCanvas();
     Image* bar = ui.MakeImage(canvas, "Bar", {{0, 1}, {0, 1}, {0, 1}, {40, -40}, {500, 60}});
     auto sprite = std::make_shared<SpriteStub>();
@@ -99,7 +99,7 @@ TEST(CanvasDraw, ItemsCarryPixelsAndTheirComponentsSettings) {
     CollectCanvasDraw(ui.world, items);
     ASSERT_EQ(items.size(), 2u);
     const CanvasDrawItem& image = items[0];
-    test::ExpectRect(image.rect, Vec2(40, 1440 - 40 - 60) * s, Vec2(500, 60) * s, 2e-3f);
+    test::ExpectRect(image.rect, Vec2(40, 1920 - 40 - 60) * s, Vec2(500, 60) * s, 2e-3f);
     EXPECT_EQ(image.pivot, Vec2(0, 1));
     EXPECT_EQ(image.sprite, sprite.get());
     EXPECT_EQ(image.spriteName, "bar_fill");

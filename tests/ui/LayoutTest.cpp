@@ -13,15 +13,16 @@ namespace {
 
 struct Screen {
     Vec2 pixels;
-    Vec2 canvas; // canvas units: 1080 wide, the screen's shape
+    Vec2 canvas; // canvas units, the screen's shape: 1080 wide on taller screens, 1920 high on wider ones
 };
-const Screen kScreens[] = {{{1080, 1920}, {1080, 1920}}, {{1080, 2340}, {1080, 2340}}, {{1536, 2048}, {1080, 1440}}};
+const Screen kScreens[] = {{{1080, 1920}, {1080, 1920}}, {{1080, 2340}, {1080, 2340}}, {{1536, 2048}, {1440, 1920}},
+                           {{960, 540}, {1920 * 960 / 540.0f, 1920}}};
 
 TEST(Layout, RectanglesOnThreeScreenShapes) {
     for (const Screen& screen : kScreens) {
         SCOPED_TRACE(testing::Message() << screen.pixels.x << " x " << screen.pixels.y);
         test::UiWorld ui(screen.pixels);
-        const float W = screen.canvas.x, H = screen.canvas.y, s = screen.pixels.x / 1080;
+        const float W = screen.canvas.x, H = screen.canvas.y, s = screen.pixels.x / W;
         EXPECT_NEAR(Ui::CanvasScale(), s, 1e-6f);
         EXPECT_NEAR(Ui::CanvasSize().y, H, 1e-3f);
         auto& canvas = ui.MakeCanvas();

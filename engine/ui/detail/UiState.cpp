@@ -15,8 +15,10 @@ UiState* UiState::Current() {
 }
 
 float UiState::Scale() const {
-    if (referenceResolution.x <= 0) return 1;
-    return screenSize.x / referenceResolution.x;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    // The reference rectangle always fits: a taller screen matches its width, a wider one (a tablet, a
+    // landscape window) its height, so nothing laid out for the reference screen is ever cut off.
+    return std::min(screenSize.x / referenceResolution.x, screenSize.y / referenceResolution.y);
 }
 
 Vec2 UiState::CanvasSize() const {
