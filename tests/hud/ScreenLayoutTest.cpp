@@ -121,7 +121,9 @@ TEST_F(Layout, HudLeavesTheTowersAheadClearAtEveryPlatform) {
                 for (engine::SceneObject* panel : {CanvasHandler::instance->gamePanel.Get(),
                                                    hw.world.Find("Level Canvas/Currency")}) {
                     ASSERT_TRUE(panel);
-                    for (auto* rect : panel->GetComponentsInTree<engine::RectTransform>()) {
+                    // A panel's card with all it holds (effects such as confetti may fly in from outside).
+            engine::SceneObject* card = panel->FindChild("Card");
+            for (auto* rect : (card ? card : panel)->GetComponentsInTree<engine::RectTransform>()) {
                         const engine::SceneObject& o = rect->sceneObject();
                         if (o.activeInTree() && (o.GetComponent<engine::Image>() || o.GetComponent<engine::TextLabel>()))
                             hud.push_back({o.name(), rect->ScreenRect()});
@@ -166,7 +168,9 @@ TEST_F(Layout, EveryPanelCardFitsTheScreen) {
                                            canvas.settingsPanel.Get()}) {
             panel->SetActive(true);
             hw.Idle(40);  // the cards' pop-in
-            for (auto* rect : panel->GetComponentsInTree<engine::RectTransform>()) {
+            // A panel's card with all it holds (effects such as confetti may fly in from outside).
+            engine::SceneObject* card = panel->FindChild("Card");
+            for (auto* rect : (card ? card : panel)->GetComponentsInTree<engine::RectTransform>()) {
                 const engine::SceneObject& o = rect->sceneObject();
                 if (!o.activeInTree() || !(o.GetComponent<engine::Image>() || o.GetComponent<engine::TextLabel>())) continue;
                 const engine::UiRect r = rect->ScreenRect();
