@@ -60,6 +60,7 @@ struct GameApp::State {
     std::unique_ptr<engine::World> world;
     engine::Input input;
     std::optional<engine::ScriptedInputSource> script;
+    std::unique_ptr<engine::DataDirLock> lock;  // held until the preferences' last save
     std::shared_ptr<engine::Preferences> prefs;
     std::shared_ptr<engine::MemoryAnalyticsSink> analytics = std::make_shared<engine::MemoryAnalyticsSink>();
     std::shared_ptr<engine::RecordingHaptics> haptics;
@@ -104,6 +105,7 @@ GameApp::~GameApp() {
 
 const Options& GameApp::options() const { return s_->options; }
 GameApp::State& GameApp::state() { return *s_; }
+GameProbe& GameApp::Probe() { return *s_->probe; }
 
 bool GameApp::Setup() {
     State& s = *s_;
@@ -114,16 +116,25 @@ bool GameApp::Setup() {
 
     // The data folder: without one the game still runs, keeping preferences in memory.
     auto dir = engine::ResolveDataDir(o.dataDir);
+    bool saving = true;
     if (dir.ok()) {
         s.dataDir = dir.dir;
-        s.prefs = std::make_shared<engine::Preferences>(s.dataDir);
+        // A second game on the same folder would have its renames and the first one's cross; it reads the
+        // folder and stores nothing. (Any other lock failure leaves the saves to report their own faults.)
+        s.lock = std::make_unique<engine::DataDirLock>(s.dataDir);
+        saving = !s.lock->HeldElsewhere();
+        if (!saving)
+            engine::Log::Warning("Data folder: " + s.lock->Error() +
+                                 "; this one runs with saving off (progress, settings and reports are not stored)");
+        s.prefs = std::make_shared<engine::Preferences>(
+            s.dataDir, saving ? engine::PrefsAccess::ReadWrite : engine::PrefsAccess::ReadOnly);
     } else {
         engine::Log::Error(dir.error + "; progress will not be saved this run");
         s.prefs = std::make_shared<engine::Preferences>();
     }
     engine::SetCurrentPreferences(s.prefs);
     std::shared_ptr<engine::AnalyticsSink> file;
-    if (!s.dataDir.empty()) file = std::make_shared<engine::FileAnalyticsSink>(s.dataDir);
+    if (!s.dataDir.empty() && saving) file = std::make_shared<engine::FileAnalyticsSink>(s.dataDir);
     engine::SetCurrentAnalyticsSink(std::make_shared<TeeAnalyticsSink>(file, s.analytics));
 
     if (o.headless) {
@@ -139,7 +150,7 @@ bool GameApp::Setup() {
     if (!o.inputFile.empty()) {
         auto parsed = engine::InputScript::LoadFile(o.inputFile);
         if (!parsed.Ok()) {
-            std::fprintf(stderr, "topple: bad input script\n%s\n", parsed.ErrorText().c_str());
+            engine::Log::Error("Bad input script, nothing was run: " + parsed.ErrorText());
             return false;
         }
         s.script.emplace(parsed.script);
@@ -224,10 +235,19 @@ void GameApp::Frame() {
     s.prefs->Save();
 }
 
+double GameApp::TimeLimit() const {
+    const Options& o = s_->options;
+    // A count of levels ends the run itself; the bound only stops a run that stalls.
+    if (o.levels > 0 && !o.secondsGiven) return double(o.levels) * kSecondsPerLevelBound;
+    return o.seconds;
+}
+
 bool GameApp::Finished() const {
     const State& s = *s_;
     if (s.world->QuitRequested()) return true;
-    if (s.world->time().time + 1e-6 >= s.options.seconds) return true;
+    // A scene that failed to load leaves nothing to play: the run ends at once (and exits non-zero).
+    if (s.world->Scenes().lastLoadFailed) return true;
+    if (s.world->time().time + 1e-6 >= TimeLimit()) return true;
     if (s.options.autoplay) return s.options.levels > 0 && s.probe->LevelsPlayed() >= s.options.levels && s.probe->LevelDecided();
     // A bot run ends once its level has been decided and the outcome has been stored.
     return s.options.level && !s.options.secondsGiven && s.probe->LevelDecided();
@@ -262,8 +282,13 @@ nlohmann::json GameApp::Report() const {
     auto& sounds = r["sounds"] = nlohmann::json::array();
     if (s.audio)
         for (const auto& p : s.audio->Played()) sounds.push_back(p.name);
+    // What is stored, and apart from it what a failed or refused save left only in memory.
     auto& prefs = r["preferences"] = nlohmann::json::object();
-    for (const auto& [key, value] : s.prefs->Values()) prefs[key] = value;
+    for (const auto& [key, value] : s.prefs->StoredValues()) prefs[key] = value;
+    if (s.prefs->HasUnsavedChanges()) {
+        auto& pending = r["pendingPreferences"] = nlohmann::json::object();
+        for (const auto& [key, value] : s.prefs->Values()) pending[key] = value;
+    }
     return r;
 }
 

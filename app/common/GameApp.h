@@ -15,6 +15,8 @@
 
 namespace app {
 
+class GameProbe;
+
 class GameApp {
 public:
     explicit GameApp(Options options);
@@ -33,7 +35,11 @@ public:
     int LevelsPlayed() const;     // won or failed so far
     std::string RecordedInput() const;  // what --hold or --bot pressed, as an input script
     double GameSeconds() const;
+    // Game seconds after which a headless run stops: --seconds, or with --levels a bound no level reaches.
+    double TimeLimit() const;
+    static constexpr double kSecondsPerLevelBound = 600;
     const Options& options() const;
+    GameProbe& Probe();
     struct State;
     State& state();
 

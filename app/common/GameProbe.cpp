@@ -34,6 +34,23 @@ namespace app {
 GameProbe::GameProbe(engine::World& world, engine::AudioDevice* audio) : world_(world), audio_(audio) {}
 GameProbe::~GameProbe() = default;
 
+namespace {
+// The scene file that a --scene value names: a file, or a scene in the content's scenes folder. The name
+// comes from outside, so it is examined without exceptions (a name longer than the system allows is just
+// no such file).
+bool SceneFileNamed(const std::string& scene, const std::string& contentDir, std::filesystem::path& file) {
+    std::error_code ec;
+    for (std::filesystem::path candidate :
+         {std::filesystem::path(scene), engine::ContentLoader::ScenePath(std::filesystem::path(contentDir) / "scenes", scene)}) {
+        if (std::filesystem::is_regular_file(candidate, ec)) {
+            file = std::move(candidate);
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
 bool GameProbe::LoadContent(const std::string& contentDir, const Options& options) {
     engine::ContentErrors errors = engine::ContentLoader::LoadAll(contentDir, world_);
     if (!errors.Empty()) {
@@ -43,19 +60,11 @@ bool GameProbe::LoadContent(const std::string& contentDir, const Options& option
     auto& scenes = world_.Scenes();
     const std::string& scene = options.scene;
     if (scene.empty()) {
-        if (scenes.SceneCount() == 0) {
-            engine::Log::Error("The project settings list no scenes; add the start-up scene to the build list");
-            return false;
-        }
-        scenes.LoadScene(0);
+        scenes.LoadScene(0);  // the project settings list at least one scene
     } else if (scenes.HasScene(scene)) {
         scenes.LoadScene(scene);
-    } else if (std::filesystem::is_regular_file(scene) ||
-               std::filesystem::is_regular_file(engine::ContentLoader::ScenePath(std::filesystem::path(contentDir) / "scenes", scene))) {
+    } else if (std::filesystem::path file; SceneFileNamed(scene, contentDir, file)) {
         // A scene outside the build list (a demo in content/scenes, or any scene file), loaded under its name.
-        std::filesystem::path file = std::filesystem::is_regular_file(scene)
-                                         ? std::filesystem::path(scene)
-                                         : engine::ContentLoader::ScenePath(std::filesystem::path(contentDir) / "scenes", scene);
         std::string name = file.stem().string();
         scenes.RegisterScene(name, [file](engine::World& w) {
             engine::ContentErrors e = engine::SceneFiles::Load(file, w);
@@ -93,12 +102,13 @@ void GameProbe::AfterFrame() {
     wasDecided_ = decided;
     if (!decided) decidedAt_ = -1;
     if (auto* flow = game::LevelFlow::singleton.Get()) {
-        // Fired guys join firedGuys once each; count the new ones this frame.
-        int fired = flow->FiredGuyCount();
-        if (flow != lastFlow_) lastFired_ = 0;
-        if (fired > lastFired_) guysFired_ += fired - lastFired_;
-        lastFired_ = fired;
-        lastFlow_ = flow;
+        // Each level flow counts the shots of its scene; the run adds them up over the scenes.
+        // (Scenes are told apart by their load: a reloaded scene's flow may sit where the last one was.)
+        if (world_.Scenes().LoadCount() != flowLoad_) {
+            firedBefore_ = guysFired_;
+            flowLoad_ = world_.Scenes().LoadCount();
+        }
+        guysFired_ = firedBefore_ + flow->ShotCount();
     }
 }
 
@@ -228,6 +238,26 @@ bool GameProbe::RenderToPng(const std::string& file, int width, int height) {
     return ok && CapturePng(world_, renderer, {float(width), float(height)}, file);
 }
 
+bool GameProbe::ReturnToStartAfterFailedLoad(const std::vector<std::string>& errors, std::string& message) {
+    auto& scenes = world_.Scenes();
+    const std::string failed = scenes.ActiveSceneName();
+    // Starting over loads the start-up scene and then the player's level: two loads.
+    const bool again = scenes.LoadCount() - restartLoad_ <= 2;
+    const bool startUpFailed = scenes.SceneCount() == 0 || scenes.BuildIndexOf(failed) == 0 || again;
+    message = "Scene \"" + failed + "\" could not be loaded";
+    message += startUpFailed ? "; the game cannot go on." : "; the game starts over.";
+    constexpr size_t kShown = 8;
+    for (size_t i = 0; i < errors.size() && i < kShown; ++i) message += "\n" + errors[i];
+    if (errors.size() > kShown) message += "\n(" + std::to_string(errors.size() - kShown) + " more in the log)";
+    scenes.lastLoadFailed = false;
+    if (startUpFailed) return false;
+    engine::Log::Warning("Scene \"" + failed + "\" could not be loaded; the game starts over from the start-up scene");
+    for (const auto& root : world_.Roots()) root->keptAcrossLoads = false;
+    restartLoad_ = scenes.LoadCount();
+    scenes.LoadScene(0);
+    return true;
+}
+
 int GameProbe::RunWindowed(const Options& options, engine::Input& input) {
     std::string error;
     auto window = engine::SdlWindow::Create({.title = "Topple", .width = options.width, .height = options.height}, &error);
@@ -265,6 +295,13 @@ int GameProbe::RunWindowed(const Options& options, engine::Input& input) {
 #endif
     };
 
+    // The errors of the frame, for the message shown when a scene fails to load.
+    std::vector<std::string> frameErrors;
+    const int errorSink = engine::Log::AddSink([&](const engine::LogLine& line) {
+        if (line.level == engine::LogLevel::Error && frameErrors.size() < 100) frameErrors.push_back(line.text);
+    });
+    int exitCode = 0;
+
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = double(SDL_GetPerformanceFrequency());
     while (running && !world_.QuitRequested()) {
@@ -282,7 +319,19 @@ int GameProbe::RunWindowed(const Options& options, engine::Input& input) {
         Uint64 now = SDL_GetPerformanceCounter();
         float dt = float(double(now - last) / frequency);
         last = now;
+        frameErrors.clear();
         world_.RunFrame(dt);
+        if (world_.Scenes().lastLoadFailed) {
+            // The player would be left in an empty scene: say what broke, then start again from the start.
+            std::string message;
+            const bool back = ReturnToStartAfterFailedLoad(frameErrors, message);
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Topple", message.c_str(), window->Handle());
+            if (!back) {
+                exitCode = 1;
+                break;
+            }
+            last = SDL_GetPerformanceCounter();
+        }
         window->Present();
         // Where vsync is unavailable, pace frames at about 60 a second instead of spinning a core.
         double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
@@ -290,10 +339,11 @@ int GameProbe::RunWindowed(const Options& options, engine::Input& input) {
         engine::CurrentHaptics().Update();
         engine::Prefs().Save();
     }
+    engine::Log::RemoveSink(errorSink);
     game::ScreenCaptureBehavior::writer = nullptr;
     scene.Attach(nullptr);
     engine::Prefs().Save();
-    return 0;
+    return exitCode;
 }
 
 } // namespace app

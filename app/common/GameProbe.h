@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class AudioDevice;
@@ -37,6 +38,11 @@ public:
     void AddToReport(nlohmann::json& report) const;
     bool RenderToPng(const std::string& file, int width, int height);
     int RunWindowed(const Options& options, engine::Input& input);
+    // After a scene failed to load at run time (the player would face an empty scene): starts the game over
+    // from the start-up scene, objects kept across loads included, and returns the message to show, naming
+    // the scene and its first errors. False when there is nothing to go back to: the start-up scene itself
+    // failed, or the game failed again straight after starting over (the stored level is the broken one).
+    bool ReturnToStartAfterFailedLoad(const std::vector<std::string>& errors, std::string& message);
 
 private:
     engine::World& world_;
@@ -49,8 +55,9 @@ private:
     bool wasDecided_ = false;
     double lastTapAt_ = -1;
     bool wasWon_ = false;
-    int lastFired_ = 0;
-    const void* lastFlow_ = nullptr;
+    int firedBefore_ = 0;  // shots of the scenes before this level flow's
+    int flowLoad_ = -1;
+    int restartLoad_ = -100;  // the scene load at which the game last started over after a failed load    // the scene load whose level flow was counted last
 };
 
 } // namespace app

@@ -33,7 +33,7 @@ const char* Usage() {
            "  --bot                  let the timing bot fire: it holds only while a guy fired now would pass every hazard\n"
            "  --record-input FILE    write the finger the bot or --hold pressed as an input script\n"
            "  --autoplay             play on like a player: fire as the bot does, tap continue after a win, retry after a failure\n"
-           "  --levels N             with --autoplay, stop after N levels have been won or failed\n"
+           "  --levels N             with --autoplay, stop after N levels have been won or failed (no 90 s limit)\n"
            "  --seconds S            game seconds to run headless (default 90; a --level run stops at its win or failure)\n"
            "  --dt SECONDS           fixed frame time of a headless run (default 1/60)\n"
            "  --seed N               seed of the random source\n"

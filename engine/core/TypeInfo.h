@@ -210,6 +210,8 @@ struct FieldInfo {
     std::string name;
     const ValueType* type;
     std::function<void*(Component&)> address;
+    // What is wrong with a value read from content, or empty; null: any value of the type will do.
+    std::function<std::string(const void*)> check;
 };
 
 struct MethodInfo {
@@ -260,6 +262,13 @@ public:
     TypeInfo& Field(std::string name, M T::*member) {
         fields_.push_back({std::move(name), &ValueTypeOf<M>(),
                            [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); }});
+        return *this;
+    }
+    // A rule for the last field's values from content, beyond their type: `problem` returns what is wrong
+    // with a value ("expects a plain name"), or empty for a good one.
+    template <class M>
+    TypeInfo& Check(std::string (*problem)(const M&)) {
+        fields_.back().check = [problem](const void* value) { return problem(*static_cast<const M*>(value)); };
         return *this;
     }
     TypeInfo& Method(std::string name, void (T::*method)()) {

@@ -7,12 +7,17 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace engine {
 
+// What keeps `prefix` from being the start of a file name in the SS folder ("/", "\\" or ".." would lead
+// out of it), or empty when it is fine. The content checks it; ScreenshotPath refuses such a prefix too.
+std::string ScreenshotPrefixProblem(const std::string& prefix);
+
 // Creates the SS folder if it is missing; when it cannot, logs a warning and still returns the path, and
-// the write then fails on its own.
+// the write then fails on its own. An unusable prefix is one warning and an empty path.
 std::filesystem::path ScreenshotPath(const std::filesystem::path& dataDir, std::string_view prefix, int number);
 
 // Writes 8-bit RGBA pixels, rows top first, or bottom first with flipY (as GL reads them back). Returns

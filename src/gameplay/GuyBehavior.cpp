@@ -143,6 +143,7 @@ void GuyBehavior::Fire() {
     if (flow) {
         LevelFlow::RemoveGuy(flow->activeGuys, this);
         LevelFlow::AddGuy(flow->firedGuys, this);
+        flow->CountShot();
     }
     isFired = true;
     SetLayer("Guy");

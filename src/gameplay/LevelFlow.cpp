@@ -250,7 +250,7 @@ void LevelFlow::OnDrawDebug(engine::DebugDraw& draw) {
 
 int LevelFlow::LiveTowerPieceCount() const {
     int n = 0;
-    for (auto* piece : world()->FindComponents<TowerPiece>(true)) n += piece->isDead ? 0 : 1;
+    for (auto* piece : world()->FindComponents<TowerPiece>()) n += piece->isDead ? 0 : 1;
     return n;
 }
 

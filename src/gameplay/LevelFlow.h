@@ -73,8 +73,10 @@ public:
     int PlatformIndex() const { return platformIndex; }
     int ActiveGuyCount() const { return int(activeGuys.size()); }
     int FiredGuyCount() const { return int(firedGuys.size()); }
-    int LiveTowerPieceCount() const;  // tower pieces in the scene that have not died
+    int ShotCount() const { return shotCount; }  // guys fired in this scene, the gates' copies included
+    int LiveTowerPieceCount() const;  // tower pieces on active objects that have not died
     int LiveBossCount() const;        // bosses in the scene that have not died
+    void CountShot() { ++shotCount; }
 
     // List changes as the guys make them: duplicates are not added; removing an absent guy changes nothing.
     static void AddGuy(GuyList& list, GuyBehavior* guy);
@@ -83,6 +85,7 @@ public:
     static void Describe(engine::TypeInfo<LevelFlow>& t);
 
 private:
+    int shotCount = 0;
     void EnableCanFire();
     void CheckFail();
     void EnablePlayable();

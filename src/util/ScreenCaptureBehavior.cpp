@@ -11,7 +11,7 @@
 namespace game {
 
 void ScreenCaptureBehavior::Describe(engine::TypeInfo<ScreenCaptureBehavior>& t) {
-    t.Field("prefix", &ScreenCaptureBehavior::prefix);
+    t.Field("prefix", &ScreenCaptureBehavior::prefix).Check(&engine::ScreenshotPrefixProblem);
 }
 
 void ScreenCaptureBehavior::OnStart() { counter = std::max(0, engine::Prefs().GetInt(kCounterKey, 0)); }
@@ -31,7 +31,7 @@ void ScreenCaptureBehavior::OnFrame() {
         return;
     }
     // The outcome of the write is the writer's to report; the number moves on either way, as a request was made.
-    writer(engine::ScreenshotPath(dataDir, prefix, counter));
+    if (const std::filesystem::path file = engine::ScreenshotPath(dataDir, prefix, counter); !file.empty()) writer(file);
     counter = engine::SaturatingAdd(counter, 1);
     engine::Prefs().SetInt(kCounterKey, counter);
     engine::Log::Info("Captured");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/stat.h>
 #include <sstream>
 
 namespace contenttest {
@@ -162,6 +163,63 @@ TEST(ContentErrorsTest, CheckerPassesSoundContentAndChecksFilesNamedOnItsCommand
     std::ostringstream usage;
     EXPECT_EQ(engine::RunContentCheck({"--content"}, "", usage), 2);
     EXPECT_EQ(engine::RunContentCheck({"--bogus"}, "", usage), 2);
+}
+
+// What the checker is pointed at, or finds in a file's place, may be no readable file at all: each is one
+// error naming the file, never a hang or gigabytes read.
+TEST(ContentErrorsTest, FilesThatAreNotReadableRegularFilesAreOneErrorEach) {
+    ContentDir elsewhere;
+    elsewhere.Write("big/scene.json", "");
+    std::filesystem::resize_file(elsewhere / "big/scene.json", 20u << 20);
+    const auto fifo = elsewhere / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a folder", (elsewhere / "big").string(), "is a directory"},
+        {"a device", "/dev/zero", "is not a regular file"},
+        {"a FIFO", fifo.string(), "is not a regular file"},
+        {"20 MB", (elsewhere / "big/scene.json").string(), "is larger than 16 MiB"},
+    };
+    ContentDir dir;
+    WriteBase(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream out;
+        EXPECT_EQ(engine::RunContentCheck({"--content", dir.Path().string(), c.file}, "", out), 1);
+        EXPECT_NE(out.str().find(c.file + ": " + c.message), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("\n1 error\n"), std::string::npos) << out.str();
+    }
+    // project.json in a FIFO's place would stop the game at launch.
+    std::filesystem::remove(dir / "project.json");
+    ASSERT_EQ(::mkfifo((dir / "project.json").c_str(), 0644), 0);
+    engine::ContentErrors errors = engine::ContentLoader::Check(dir.Path());
+    ASSERT_EQ(errors.Size(), 1u);
+    EXPECT_EQ(errors[0].kind, Kind::MissingFile);
+    EXPECT_NE(errors[0].message.find("is not a regular file"), std::string::npos) << errors[0].ToString();
+    engine::Layers::Reset();
+}
+
+// Templates that each instance the next, thousands long: every one is shallow, the chain is not. It is
+// reported, not followed until the stack runs out.
+TEST(ContentErrorsTest, ALongChainOfTemplatesIsOneNestingLimit) {
+    ContentDir dir;
+    WriteBase(dir);
+    constexpr int kLinks = 10000;
+    for (int i = 0; i < kLinks; ++i)
+        dir.Write("templates/Link" + std::to_string(i) + ".json",
+                  i + 1 < kLinks ? R"({"template": "Link)" + std::to_string(i + 1) + R"("})" : std::string("{}"));
+    dir.Write("scenes/Level.json", Level(R"({"template": "Link0"})"));
+    engine::ContentErrors errors = engine::ContentLoader::Check(dir.Path());
+    ASSERT_FALSE(errors.Empty());
+    for (const auto& e : errors) {
+        EXPECT_EQ(e.kind, Kind::InvalidValue) << e.ToString();
+        EXPECT_NE(e.message.find("counting the templates they instance"), std::string::npos) << e.ToString();
+    }
+    engine::Layers::Reset();
 }
 
 } // namespace

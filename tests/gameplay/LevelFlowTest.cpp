@@ -261,7 +261,17 @@ TEST_F(ThreePlatforms, ReportCountsFollowTheLevel) {
     EXPECT_EQ(lf->LiveBossCount(), 1);
     Hold(2);
     EXPECT_EQ(lf->FiredGuyCount(), 1);
+    EXPECT_EQ(lf->ShotCount(), 1);
     tower->pieces[0]->Hurt(1);
+    EXPECT_EQ(lf->LiveTowerPieceCount(), 1);
+    // A shot stays counted when its guy dies at once, which the list of fired guys cannot tell.
+    world.DestroyNow(&lf->firedGuys.front()->sceneObject());
+    EXPECT_EQ(lf->FiredGuyCount(), 0);
+    EXPECT_EQ(lf->ShotCount(), 1);
+    // Only pieces in play count, not one on an inactive object.
+    engine::SceneObject& spare = world.CreateObject("Spare piece");
+    spare.SetActive(false);
+    spare.AddComponent<TowerPiece>();
     EXPECT_EQ(lf->LiveTowerPieceCount(), 1);
 }
 

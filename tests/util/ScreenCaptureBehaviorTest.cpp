@@ -2,6 +2,7 @@
 #include "src/util/ScreenCaptureBehavior.h"
 #include "src/util/PeriodicUtil.h"
 
+#include "engine/content/SceneFiles.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Input.h"
 #include "engine/services/Preferences.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -94,6 +97,32 @@ TEST_F(ScreenCapture, WithoutAWriterTheKeyOnlyWarnsOnce) {
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
     EXPECT_FALSE(log.Contains("Captured"));
     EXPECT_FALSE(engine::Prefs().HasKey("ss")) << "no number used up for a shot that was not taken";
+}
+
+// A prefix is the start of a file name in SS: one that leads out of the folder is refused by the content
+// check, and, set in code, saves nothing and says so.
+TEST_F(ScreenCapture, PrefixThatLeadsOutOfTheFolderIsRefused) {
+    for (const char* prefix : {"../outside", "sub/shot", "..", "back\\slash"}) {
+        SCOPED_TRACE(prefix);
+        const fs::path scene = root / "Scene.json";
+        std::ofstream(scene) << nlohmann::json{{"objects", {{{"name", "Capture"},
+                                                             {"components", {{{"type", "ScreenCaptureBehavior"},
+                                                                              {"prefix", prefix}}}}}}}}.dump();
+        engine::ContentErrors errors = engine::SceneFiles::Validate(scene, world.Assets());
+        ASSERT_EQ(errors.Size(), 1u);
+        EXPECT_EQ(errors[0].kind, engine::ContentErrorKind::InvalidValue);
+        EXPECT_EQ(errors[0].field, "ScreenCaptureBehavior.prefix");
+        EXPECT_NE(errors[0].message.find("without '/'"), std::string::npos) << errors[0].message;
+
+        written.clear();
+        engine::LogCapture log;
+        auto* capture = Make(prefix);
+        Frame(true, true);
+        EXPECT_TRUE(written.empty());
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the screenshot is not saved"));
+        world.DestroyNow(&capture->sceneObject());
+    }
+    EXPECT_FALSE(fs::exists(root / "outside0.png"));
 }
 
 TEST(PeriodicUtil, LastCreatedIsTheInstance) {

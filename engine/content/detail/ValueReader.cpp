@@ -82,7 +82,14 @@ bool ValueReader::WrongKind(const std::string& label, const char* expected, cons
 bool ValueReader::ReadField(const Json& value, Component& c, const FieldInfo& field, const std::string& label,
                             std::vector<PendingReference>& pending) {
     SlotContext slot{&c, SlotPath{&field, {}, false}, &pending};
-    return Read(value, *field.type, field.address(c), label, &slot);
+    if (!Read(value, *field.type, field.address(c), label, &slot)) return false;
+    if (field.check) {
+        if (std::string problem = field.check(field.address(c)); !problem.empty()) {
+            Error(ContentErrorKind::InvalidValue, label, std::move(problem));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ValueReader::ReadValue(const Json& value, const ValueType& type, void* address, const std::string& label) {
