@@ -200,7 +200,6 @@ TEST(ContentErrorsTest, FilesThatAreNotReadableRegularFilesAreOneErrorEach) {
     ASSERT_EQ(errors.Size(), 1u);
     EXPECT_EQ(errors[0].kind, Kind::MissingFile);
     EXPECT_NE(errors[0].message.find("is not a regular file"), std::string::npos) << errors[0].ToString();
-    engine::Layers::Reset();
 }
 
 // Templates that each instance the next, thousands long: every one is shallow, the chain is not. It is
@@ -219,7 +218,6 @@ TEST(ContentErrorsTest, ALongChainOfTemplatesIsOneNestingLimit) {
         EXPECT_EQ(e.kind, Kind::InvalidValue) << e.ToString();
         EXPECT_NE(e.message.find("counting the templates they instance"), std::string::npos) << e.ToString();
     }
-    engine::Layers::Reset();
 }
 
 } // namespace
