@@ -1,4 +1,5 @@
-// Names of a palette's entries: each value is the index into the matching list of a Palette. Colors and
+// Names of a palette's entries: each value is the index into the matching list of a Palette. A zone's
+// scenery is in it too: the platforms' ground (GROUND) and the sky (SKYTOP, SKYHORIZON; ZonableSky).
 // Gradients have no entries in this game yet; they are there so scenes can add some without new plumbing.
 //   auto m = Essentials::GetMaterial(Materials::DEADGUY);
 #pragma once
@@ -7,10 +8,11 @@
 
 namespace game {
 
-enum class Materials { DEADGUY = 0, BLUEGUY = 1, REDGUY = 2 };
-enum class Colors {};
+enum class Materials { DEADGUY = 0, BLUEGUY = 1, REDGUY = 2, GROUND = 3 };
+enum class Colors { SKYTOP = 0, SKYHORIZON = 1 };
 enum class Gradients {};
 
 } // namespace game
 
-TOPPLE_ENUM(game::Materials, DEADGUY, BLUEGUY, REDGUY)
+TOPPLE_ENUM(game::Materials, DEADGUY, BLUEGUY, REDGUY, GROUND)
+TOPPLE_ENUM(game::Colors, SKYTOP, SKYHORIZON)

@@ -120,7 +120,17 @@ TEST_F(Templates, ServicesAreReady) {
     ASSERT_EQ(ParticleManager::Instance->Pools().size(), 3u);
     for (const auto& pool : ParticleManager::Instance->Pools()) EXPECT_EQ(pool.size(), 3u);
     EXPECT_TRUE(ZoningManager::instance->isReady);
-    for (const auto& palette : ZoningManager::instance->palettes) EXPECT_EQ(palette->materials.size(), 3u);
+    // Every palette has an entry for each name, and each zone has a ground and a sky of its own.
+    const auto& palettes = ZoningManager::instance->palettes;
+    for (size_t i = 0; i < palettes.size(); ++i) {
+        SCOPED_TRACE(palettes[i]->name);
+        ASSERT_EQ(palettes[i]->materials.size(), size_t(Materials::GROUND) + 1);
+        ASSERT_EQ(palettes[i]->colors.size(), size_t(Colors::SKYHORIZON) + 1);
+        for (size_t j = 0; j < i; ++j) {
+            EXPECT_NE(palettes[i]->materials[size_t(Materials::GROUND)]->color, palettes[j]->materials[size_t(Materials::GROUND)]->color);
+            EXPECT_NE(palettes[i]->colors[size_t(Colors::SKYHORIZON)], palettes[j]->colors[size_t(Colors::SKYHORIZON)]);
+        }
+    }
     for (int clip = 0; clip < int(SoundModule::Instance->clips.size()); ++clip) SoundModule::Instance->PlayClip(clip);
     ASSERT_EQ(audio.Played().size(), SoundModule::Instance->clips.size());
     EXPECT_EQ(audio.Played().back().name, "coin");

@@ -2,9 +2,11 @@
 #include "src/presentation/Essentials.h"
 #include "src/presentation/SimpleZoningManager.h"
 #include "src/presentation/ZonableObject.h"
+#include "src/presentation/ZonableSky.h"
 #include "src/presentation/ZoningManager.h"
 
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SceneLighting.h"
 #include "src/game/LevelManager.h"
 #include "tests/support/TestWorld.h"
 
@@ -151,6 +153,25 @@ TEST_F(Zoning, ZonableObjectRetriesWhileTheManagerHasNoPalettes) {
     tw.Seconds(0.3f);  // the manager is gone: the retries stop
     EXPECT_FALSE(zonable->IsInvoking("ApplyMaterial"));
     EXPECT_EQ(renderer->material, authored);
+}
+
+TEST_F(Zoning, ZonableSkyTakesThePalettesSkyOnceTheManagerIsReady) {
+    MakePalettes(2);
+    const engine::Color top{0.2f, 0.3f, 0.8f}, horizon{1, 0.7f, 0.6f};
+    palettes[1]->colors = {top, horizon};
+    SetLevel(1);
+    ZoningManager* zoning = MakeManager(1);
+    zoning->isReady = false;  // not ready when the sky starts: it retries until the manager is
+    auto& sky = tw.world.CreateObject("Sky");
+    auto* lighting = sky.AddComponent<engine::SceneLighting>();
+    sky.AddComponent<ZonableSky>();
+    tw.Frames(3);
+    EXPECT_NE(lighting->skyTop, top);
+    zoning->isReady = true;
+    tw.Seconds(0.2f);
+    EXPECT_EQ(lighting->skyTop, top);
+    EXPECT_EQ(lighting->skyHorizon, horizon);
+    EXPECT_EQ(lighting->fogColor, horizon) << "far platforms fade into the zone's horizon";
 }
 
 TEST_F(Zoning, SimpleVariantSwapsTheGroundByLevel) {
