@@ -141,6 +141,40 @@ Mesh Cylinder(float radius, float height, int segments) {
     return m;
 }
 
+Mesh Cone(float radius, float height, int segments) {
+    segments = std::max(segments, 3);
+    const float h = height * 0.5f;
+    Mesh m;
+    auto ring = [&](float phi) { return Vec3(std::cos(phi), 0, std::sin(phi)); };
+    // The side's normal leans up by the slope; each triangle has a tip of its own, its normal halfway round,
+    // so the side shades smoothly right up to the point.
+    auto sideNormal = [&](float phi) { return glm::normalize(ring(phi) * height + Vec3(0, radius, 0)); };
+    for (int j = 0; j < segments; ++j) {
+        const float a = glm::two_pi<float>() * j / segments, b = glm::two_pi<float>() * (j + 1) / segments;
+        const uint32_t first = static_cast<uint32_t>(m.positions.size());
+        m.positions.insert(m.positions.end(), {ring(a) * radius + Vec3(0, -h, 0), Vec3(0, h, 0), ring(b) * radius + Vec3(0, -h, 0)});
+        m.normals.insert(m.normals.end(), {sideNormal(a), sideNormal((a + b) * 0.5f), sideNormal(b)});
+        const float u0 = 1.0f - float(j) / segments, u1 = 1.0f - float(j + 1) / segments;
+        m.uvs.insert(m.uvs.end(), {Vec2(u0, 0), Vec2((u0 + u1) * 0.5f, 1), Vec2(u1, 0)});
+        m.indices.insert(m.indices.end(), {first, first + 1, first + 2});
+    }
+    const uint32_t centre = static_cast<uint32_t>(m.positions.size());
+    m.positions.push_back({0, -h, 0});
+    m.normals.push_back({0, -1, 0});
+    m.uvs.push_back({0.5f, 0.5f});
+    for (int j = 0; j <= segments; ++j) {
+        const Vec3 d = ring(glm::two_pi<float>() * j / segments);
+        m.positions.push_back(d * radius + Vec3(0, -h, 0));
+        m.normals.push_back({0, -1, 0});
+        m.uvs.push_back({0.5f + 0.5f * d.x, 0.5f + 0.5f * d.z});
+    }
+    for (int j = 0; j < segments; ++j) {
+        const uint32_t a = centre + 1 + j, b = a + 1;
+        m.indices.insert(m.indices.end(), {centre, a, b});
+    }
+    return m;
+}
+
 Mesh Plane(Vec2 size, int subdivisions) {
     Mesh m;
     subdivisions = std::max(subdivisions, 1);

@@ -15,6 +15,8 @@ Mesh Sphere(float radius, int segments = 16, int rings = 10);
 // Along y; height is the full length including both round ends (at least 2 * radius).
 Mesh Capsule(float radius, float height, int segments = 12, int capRings = 4);
 Mesh Cylinder(float radius, float height, int segments = 16);
+// Along y, the point up: a smooth side from the base ring (y = -height / 2) to the tip, and a flat base.
+Mesh Cone(float radius, float height, int segments = 16);
 // On the XZ plane facing +y; subdivisions per side (>= 1), uv (0,0) at -x,-z.
 Mesh Plane(Vec2 size, int subdivisions = 1);
 // On the XY plane facing -z; uv (0,0) at -x,-y.

@@ -38,6 +38,7 @@ TEST(MeshGenTest, PrimitivesHaveTheirSizeAndFaceOutwards) {
         {"capsule", MeshGen::Capsule(0.25f, 2.0f), {0.5f, 2, 0.5f}},
         {"short capsule", MeshGen::Capsule(0.5f, 0.2f), {1, 1, 1}}, // shorter than its width: a sphere
         {"cylinder", MeshGen::Cylinder(0.5f, 3.0f), {1, 3, 1}},
+        {"cone", MeshGen::Cone(0.5f, 2.0f), {1, 2, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,6 +48,17 @@ TEST(MeshGenTest, PrimitivesHaveTheirSizeAndFaceOutwards) {
         EXPECT_NEAR(glm::length(b.Centre()), 0, 1e-4f);
         ExpectOutward(c.mesh, c.name);
     }
+}
+
+TEST(MeshGenTest, ConeComesToAPoint) {
+    const Mesh cone = MeshGen::Cone(0.3f, 1.0f, 8);
+    int tips = 0;
+    for (const Vec3& p : cone.positions) {
+        if (p.y < 0.5f - 1e-5f) continue;
+        EXPECT_NEAR(glm::length(Vec2(p.x, p.z)), 0, 1e-6f);
+        ++tips;
+    }
+    EXPECT_EQ(tips, 8) << "one tip per side triangle";
 }
 
 TEST(MeshGenTest, FlatShapesFaceTheirDocumentedSide) {

@@ -45,6 +45,7 @@ const std::vector<ShapeInfo>& Shapes() {
         {"Capsule", {"radius", "height", "segments", "capRings"},
          [](const MeshShape& s) { return MeshGen::Capsule(s.radius, s.height, s.segments, s.capRings); }},
         {"Cylinder", {"radius", "height", "segments"}, [](const MeshShape& s) { return MeshGen::Cylinder(s.radius, s.height, s.segments); }},
+        {"Cone", {"radius", "height", "segments"}, [](const MeshShape& s) { return MeshGen::Cone(s.radius, s.height, s.segments); }},
         {"Plane", {"size", "subdivisions"}, [](const MeshShape& s) { return MeshGen::Plane(s.size2, s.subdivisions); }},
         {"Quad", {"size"}, [](const MeshShape& s) { return MeshGen::Quad(s.size2); }},
     };
