@@ -1,9 +1,9 @@
 // A bare Bullet world, the baseline the engine's physics step and whole game frames are measured against:
-// Bullet's default collision configuration, dynamic-tree broadphase and sequential-impulse solver, stepped
-// once per call by exactly the given time, with the engine's friction (0.6) and sleep thresholds so both
+// Bullet's default collision configuration, its dynamic-tree broadphase (or, given world bounds, its
+// sweep-and-prune one) and sequential-impulse solver, stepped once per call by exactly the given time, with the engine's friction (0.6) and sleep thresholds so both
 // sides sleep and grip alike. It owns its shapes and objects; filter groups and masks are layer bits, as
 // the engine sets them.
-//   bench::RawBullet raw;
+//   bench::RawBullet raw;                                  // or RawBullet raw(btVector3(-100, -50, -50), btVector3(100, 50, 250));
 //   btRigidBody* guy = raw.AddBody(raw.Own(std::make_unique<btCapsuleShape>(0.15f, 0.2f)), 1, pose, 1 << 8, -1);
 //   raw.Step(0.02f);
 #pragma once
@@ -21,13 +21,18 @@ struct RawBullet {
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    std::unique_ptr<btBroadphaseInterface> broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btDiscreteDynamicsWorld world;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
 
-    RawBullet() = default;
+    RawBullet() : RawBullet(std::make_unique<btDbvtBroadphase>()) {}
+    // Sweep and prune over a box that holds everything the world will ever have, with room for 16,383 objects.
+    RawBullet(const btVector3& worldMin, const btVector3& worldMax)
+        : RawBullet(std::make_unique<btAxisSweep3>(worldMin, worldMax, 16384)) {}
+    explicit RawBullet(std::unique_ptr<btBroadphaseInterface> phase)
+        : broadphase(std::move(phase)), world(&dispatcher, broadphase.get(), &solver, &config) {}
     RawBullet(const RawBullet&) = delete;
     RawBullet& operator=(const RawBullet&) = delete;
     ~RawBullet() { Clear(); }

@@ -1,9 +1,11 @@
 // The benchmarks' own main: Google Benchmark's console output, then one table of the figures the game's
-// frame budget is judged by (whole frames of the stress level against the bare Bullet step of the same
+// frame budget is judged by (whole stress levels phase by phase against bare Bullet worlds of the same
 // bodies, the launch and the level loads), read from the counters the benchmarks report.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,30 +41,43 @@ private:
     }
 
     void PrintFrames() const {
-        const auto flying = ByGuys("BM_FrameInFlight/"), waiting = ByGuys("BM_FrameWaitingCrowd/");
-        if (flying.empty() && waiting.empty()) return;
-        std::map<int, bool> sizes;
-        for (const auto& [guys, run] : flying) sizes[guys] = true;
-        for (const auto& [guys, run] : waiting) sizes[guys] = true;
-        std::printf("\nWhole frames of the stress level, ms of one core (raw: Bullet alone stepping the same bodies)\n");
-        std::printf("%6s | %9s %8s %6s | %9s %8s %6s\n", "guys", "in flight", "raw", "ratio", "waiting", "raw", "ratio");
-        auto cells = [](const std::map<int, const Run*>& runs, int guys) {
-            auto it = runs.find(guys);
-            if (it == runs.end()) {
-                std::printf(" | %9s %8s %6s", "-", "-", "-");
-                return;
+        const auto levels = ByGuys("BM_StressLevel/");
+        if (levels.empty()) return;
+        static const char* const kPhases[] = {"spawning", "flight", "impact", "waiting"};
+        std::printf("\nWhole stress levels, ms per frame of one core; raw: Bullet alone with the same bodies, mean step\n");
+        std::printf("(tree and sap step on their own from the start of the phase, mirrored is set to the engine's poses)\n");
+        std::printf("%6s %-9s %6s | %6s %6s %6s | %6s %6s %8s | %5s | %8s\n", "guys", "phase", "frames", "mean", "p99", "max",
+                    "tree", "sap", "mirrored", "ratio", "allocs");
+        for (const auto& [guys, run] : levels) {
+            for (const char* phase : kPhases) {
+                const std::string p = phase;
+                std::printf("%6d %-9s %6.0f | %6.2f %6.2f %6.2f", guys, phase, Counter(*run, (p + "_frames").c_str()),
+                            Counter(*run, (p + "_mean").c_str()), Counter(*run, (p + "_p99").c_str()),
+                            Counter(*run, (p + "_max").c_str()));
+                const double tree = Counter(*run, (p + "_tree").c_str()), sap = Counter(*run, (p + "_sap").c_str());
+                if (tree > 0) {
+                    // In flight the engine is held to the faster raw world, elsewhere to the tree stepping steadily.
+                    const double against = p == "flight" ? std::min(tree, sap) : tree;
+                    std::printf(" | %6.2f %6.2f %8.2f | %5.2f", tree, sap, Counter(*run, (p + "_mirrored").c_str()),
+                                Counter(*run, (p + "_mean").c_str()) / against);
+                } else {
+                    std::printf(" | %6s %6s %8s | %5s", "-", "-", "-", "-");
+                }
+                std::printf(" | %8.2f\n", Counter(*run, (p + "_allocs").c_str()));
             }
-            std::printf(" | %9.2f %8.2f %6.2f", Counter(*it->second, "frame_us") / 1000, Counter(*it->second, "raw_us") / 1000,
-                        Counter(*it->second, "ratio"));
-        };
-        for (const auto& [guys, unused] : sizes) {
-            std::printf("%6d", guys);
-            cells(flying, guys);
-            cells(waiting, guys);
-            std::printf("\n");
         }
-        if (auto it = flying.rbegin(); it != flying.rend())
-            std::printf("Peak resident memory with %d guys in flight: %.0f MB\n", it->first, Counter(*it->second, "peak_mb"));
+        // Growth of the frame from the middle size to the largest.
+        if (levels.size() >= 2) {
+            const auto last = std::prev(levels.end()), middle = std::prev(last);
+            std::printf("From %d to %d guys (%.1fx):", middle->first, last->first, double(last->first) / middle->first);
+            for (const char* phase : kPhases) {
+                const std::string p = std::string(phase) + "_mean";
+                const double before = Counter(*middle->second, p.c_str());
+                if (before > 0) std::printf(" %s %.2fx", phase, Counter(*last->second, p.c_str()) / before);
+            }
+            std::printf("\n");
+            std::printf("Peak resident memory after the %d-guy level: %.0f MB\n", last->first, Counter(*last->second, "peak_mb"));
+        }
     }
 
     void PrintStartUp() const {

@@ -4,7 +4,8 @@
 // the copy up to date with the engine after its frame: bodies that came or went, layer and scale changes,
 // then every pose and velocity; `Step` is the raw step to time. A body whose colliders are all on its own
 // object uses its one shape directly (what a bare Bullet program would write); more colliders make a compound.
-//   bench::RawMirror raw;
+// The copy uses Bullet's tree broadphase, or sweep and prune over the world's bounds (`SweepAndPrune`).
+//   bench::RawMirror raw;                 // or auto raw = bench::RawMirror::SweepAndPrune(world);
 //   world.RunFrame(0.02f);  raw.Sync(world);  raw.Step(0.02f);
 #pragma once
 
@@ -27,6 +28,20 @@ public:
     RawBullet raw;
 
     RawMirror() = default;
+    RawMirror(const btVector3& worldMin, const btVector3& worldMax) : raw(worldMin, worldMax) {}
+
+    // A copy on sweep and prune, over a box around every collider the world has now, `margin` metres wider.
+    static std::unique_ptr<RawMirror> SweepAndPrune(engine::World& world, float margin = 60) {
+        btVector3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+        for (engine::Collider* c : world.FindComponents<engine::Collider>()) {
+            const btVector3 p = Bt(c->transform().Position());
+            lo.setMin(p);
+            hi.setMax(p);
+        }
+        if (lo.x() > hi.x()) lo = hi = btVector3(0, 0, 0);
+        const btVector3 wide(margin, margin, margin);
+        return std::make_unique<RawMirror>(lo - wide, hi + wide);
+    }
     RawMirror(const RawMirror&) = delete;
     RawMirror& operator=(const RawMirror&) = delete;
     // The objects leave the raw world before the shapes they point at are freed.

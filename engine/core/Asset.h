@@ -32,7 +32,7 @@ public:
         assets_[std::move(key)] = std::move(asset);
     }
     std::shared_ptr<Asset> Find(std::string_view type, std::string_view name) const {
-        auto it = assets_.find(std::make_pair(std::string(type), std::string(name)));
+        auto it = assets_.find(std::make_pair(type, name));  // no key strings built: drawing looks sprites up every frame
         return it == assets_.end() ? nullptr : it->second;
     }
     template <class T>
@@ -47,7 +47,16 @@ public:
     size_t Size() const { return assets_.size(); }
 
 private:
-    std::map<std::pair<std::string, std::string>, std::shared_ptr<Asset>> assets_;
+    // Orders (kind, name) keys, stored as strings or looked up as views.
+    struct KeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const std::string_view a1 = a.first, a2 = a.second, b1 = b.first, b2 = b.second;
+            return a1 < b1 || (a1 == b1 && a2 < b2);
+        }
+    };
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<Asset>, KeyLess> assets_;
 };
 
 } // namespace engine

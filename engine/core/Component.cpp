@@ -19,7 +19,7 @@ void Component::SetEnabled(bool enabled) {
 
 uint32_t Component::Hooks() const {
     if (hooks_ == ~0u) hooks_ = Type().Hooks();
-    return hooks_;
+    return hooks_ & ~muted_;
 }
 
 bool Component::IsEnabledInTree() const { return enabled_ && object_ && object_->activeInTree(); }

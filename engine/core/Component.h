@@ -32,8 +32,14 @@ public:
     ~Component() override;
 
     virtual const TypeInfoBase& Type() const = 0;
-    // Type().Hooks(), read once: event delivery asks it of every component it passes.
+    // Type().Hooks(), read once, less the muted event hooks: event delivery asks it of every component it passes.
     uint32_t Hooks() const;
+    // Physics event hooks (kHookTriggerEnter, kHookContactBegin, kHookContactStay) this component does not
+    // want for now, for a hook that would ignore them anyway: a pair that no component hears is not built into
+    // an event at all. Other bits are left alone.
+    void MuteEventHooks(uint32_t hooks) { muted_ |= hooks & kEventHooks; }
+    void UnmuteEventHooks(uint32_t hooks) { muted_ &= ~hooks; }
+    static constexpr uint32_t kEventHooks = kHookTriggerEnter | kHookContactBegin | kHookContactStay;
 
     // ---- hooks ----
     virtual void OnCreate() {}
@@ -93,6 +99,7 @@ private:
     int hookSlots_[3] = {-1, -1, -1};
     uint32_t liveRoutines_ = 0;  // its routines not yet finished or stopped; the world keeps the count
     mutable uint32_t hooks_ = ~0u;  // ~0 until first asked
+    uint32_t muted_ = 0;
 };
 
 } // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/LayeredBroadphase.h"
+#include "engine/physics/detail/PooledDispatcher.h"
 #include "engine/physics/detail/QueryGeometry.h"
 #include "engine/physics/detail/State.h"
 
@@ -139,7 +140,7 @@ struct PhysicsWorld::Impl {
     World& world;
     const PhysicsSettings& settings;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
+    PooledDispatcher dispatcher;  // pools that grow: a crowd's pairs come and go every step
     LayeredBroadphase broadphase;  // a tree of its own for each layer that never meets itself
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics;
@@ -267,6 +268,9 @@ struct PhysicsWorld::Impl {
         btVector3 angular(b.freezeRotation_[0] ? 0 : 1, b.freezeRotation_[1] ? 0 : 1, b.freezeRotation_[2] ? 0 : 1);
         rb.setLinearFactor(linear);
         rb.setAngularFactor(angular);
+        // A body that cannot turn has no gyroscopic torque; Bullet would still work it out every step.
+        if (angular.isZero()) rb.setFlags(rb.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+        else rb.setFlags(rb.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
         // A frozen axis has no velocity either.
         rb.setLinearVelocity(rb.getLinearVelocity() * linear);
         rb.setAngularVelocity(rb.getAngularVelocity() * angular);
@@ -454,6 +458,42 @@ struct PhysicsWorld::Impl {
         // Joint frames live in the body frame, which may have moved.
         while (!s.joints.empty()) DropConstraint(*s.joints.back());
         if (!b.isKinematic_) s.rb->activate(true);
+    }
+
+    // A body of one solid collider (no triggers, no joints) resized by its scale: the collider gets a shape of
+    // the new size and the body keeps its place in the broadphase and its pairs, where a full rebuild would
+    // give it a new proxy (a walk over every pair) twice. A gate's new guys grow in like this every step.
+    bool Rescale(RigidBody& b) {
+        BodyState& s = S(b);
+        if (s.solids.size() != 1 || !s.triggers.empty() || !s.joints.empty() || s.shapeDirty) return false;
+        Collider& c = *s.solids[0];
+        ColliderState& cs = S(c);
+        if (cs.pending || c.isTrigger()) return false;
+        const Transform& t = b.transform();
+        const Vec3 scale = t.WorldScale();
+        const ShapeDesc desc = c.Shape(c.transform().WorldScale());
+        if (desc.kind != cs.shape.kind || desc.axis != cs.shape.axis) return false;
+        // Neighbours asleep against it must notice it shrink. An awake body shares its island with everything
+        // its box overlaps, so Bullet keeps those awake itself; a sleeping or kinematic one does not.
+        const bool shrinks = scale.x < s.scale.x || scale.y < s.scale.y || scale.z < s.scale.z;
+        if (shrinks && (b.isKinematic_ || !s.rb->isActive())) WakeAround(*s.rb);
+        std::unique_ptr<btCollisionShape> shape = BuildShape(desc);
+        s.rb->setCollisionShape(shape.get());
+        cs.btShape = std::move(shape);
+        cs.shape = desc;
+        const btTransform objectPose = ObjectPose(t);
+        s.offset = objectPose.inverse() * ColliderPose(c);
+        s.offsetIsIdentity = s.offset == btTransform::getIdentity();
+        const btTransform pose = objectPose * s.offset;
+        s.rb->setWorldTransform(pose);
+        s.rb->setInterpolationWorldTransform(pose);
+        s.version = t.Version();
+        s.scale = scale;
+        s.reach = Reach(desc, btVector3(0, 0, 0));
+        ApplyMass(b);
+        dynamics.updateSingleAabb(s.rb.get());
+        if (!b.isKinematic_) s.rb->activate(true);
+        return true;
     }
 
     // ---- colliders ----
@@ -682,10 +722,13 @@ struct PhysicsWorld::Impl {
             if (t.Version() != s.version) {
                 s.version = t.Version();
                 if (t.WorldScale() != s.scale) {
-                    // Rescaled: every shape is rebuilt at the flush below, which also places the body.
-                    for (Collider* c : s.solids) { S(*c).rebuildShape = true; MarkPending(*c); }
-                    for (Collider* c : s.triggers) { S(*c).rebuildShape = true; MarkPending(*c); }
-                    MarkDirty(*b);
+                    // Rescaled: every shape is rebuilt at the flush below, which also places the body, unless
+                    // the body's one shape can simply take its new size.
+                    if (!Rescale(*b)) {
+                        for (Collider* c : s.solids) { S(*c).rebuildShape = true; MarkPending(*c); }
+                        for (Collider* c : s.triggers) { S(*c).rebuildShape = true; MarkPending(*c); }
+                        MarkDirty(*b);
+                    }
                 } else {
                     // Moved by the game: a teleport for a dynamic body, the next target for a kinematic one (Bullet
                     // derives its velocity from the move).

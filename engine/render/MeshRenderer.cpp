@@ -14,8 +14,13 @@ void MeshRenderer::Describe(TypeInfo<MeshRenderer>& t) {
         .Field("tint", &MeshRenderer::tint);
 }
 
-void MeshRenderer::OnEnable() { JoinSceneRenderer(*this); }
+void MeshRenderer::OnEnable() {
+    if (!scene_) scene_ = &world()->System<SceneRenderer>();
+    scene_->Add(*this);
+}
 
-void MeshRenderer::OnDisable() { LeaveSceneRenderer(*this); }
+void MeshRenderer::OnDisable() {
+    if (scene_) scene_->Remove(*this);
+}
 
 } // namespace engine

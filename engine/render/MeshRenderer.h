@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class SceneRenderer;
+
 class MeshRenderer : public Component {
     TOPPLE_COMPONENT(MeshRenderer)
 public:
@@ -29,6 +31,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     detail::RegistrySlot registrySlot; // the scene renderer's
+
+private:
+    // The world's scene renderer, found at the first enable: a flipbook enables and disables its renderers
+    // dozens of times a second, too often to look the system up each time. It lives as long as the world.
+    SceneRenderer* scene_ = nullptr;
 };
 
 } // namespace engine

@@ -135,12 +135,13 @@ void CollectCanvasDraw(World& world, std::vector<CanvasDrawItem>& out) {
     // World canvases stand in the scene, so they go under the screen canvases, far ones first.
     auto worldCanvases = ui.RootCanvases(true);
     if (!worldCanvases.empty()) {
-        std::vector<std::pair<float, Canvas*>> byDepth;
+        auto& byDepth = ui.canvasesByDepth;
+        byDepth.clear();
         for (Canvas* c : worldCanvases) {
             float depth = ui.Project(c->transform().Position()).z;
             if (depth > 0) byDepth.push_back({depth, c});
         }
-        std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        detail::StableSortInPlace(byDepth, [](const auto& a, const auto& b) { return a.first > b.first; });
         for (auto& [depth, c] : byDepth) EmitCanvas(*c, ui, out);
     }
     for (Canvas* c : ui.RootCanvases(false)) EmitCanvas(*c, ui, out);

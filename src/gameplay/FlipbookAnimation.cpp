@@ -1,5 +1,6 @@
 #include "src/gameplay/FlipbookAnimation.h"
 
+#include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace game {
@@ -20,25 +21,35 @@ void FlipbookAnimation::Show(int frame, bool shown) {
     if (frame >= 0 && frame < int(mr.size()) && mr[size_t(frame)]) mr[size_t(frame)]->SetEnabled(shown);
 }
 
+void FlipbookAnimation::OnDisable() { flipping = false; }
+
 void FlipbookAnimation::StartAnimation() {
-    if (flipRoutine) StopRoutine(flipRoutine);  // at most one flip routine per animation
-    flipRoutine = 0;
+    flipping = false;
     if (mr.empty()) return;
     Show(c, false);
     c = 0;
     Show(0, true);
-    flipRoutine = StartRoutine(Flip());
+    WaitForNextFrame();
 }
 
-engine::Routine FlipbookAnimation::Flip() {
-    while (playing) {
-        // fps is read at every wait, so a new rate applies from the next frame on.
-        co_await engine::WaitSeconds(1.0f / fps);
-        if (mr.empty()) break;
-        Show(c, false);
-        c = (c + 1) % int(mr.size());
-        Show(c, true);
+void FlipbookAnimation::WaitForNextFrame() {
+    // `playing` is read before every wait and fps when it begins, so a new rate applies from the next frame on.
+    flipping = playing && IsEnabledInTree();
+    if (!flipping) return;
+    nextFlip = engine::Time::GameTimeD() + double(1.0f / fps);
+    waitBegan = engine::Time::FrameCount();
+}
+
+void FlipbookAnimation::OnFrame() {
+    if (!flipping || engine::Time::FrameCount() <= waitBegan || engine::Time::GameTimeD() + 1e-9 < nextFlip) return;
+    if (mr.empty()) {
+        flipping = false;
+        return;
     }
+    Show(c, false);
+    c = (c + 1) % int(mr.size());
+    Show(c, true);
+    WaitForNextFrame();
 }
 
 TOPPLE_REGISTER_COMPONENT(FlipbookAnimation)

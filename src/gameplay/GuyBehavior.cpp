@@ -85,6 +85,11 @@ void GuyBehavior::OnRemove() {
 }
 
 void GuyBehavior::OnPhysicsStep() {
+    // A waiting guy ignores its contacts (CheckCollision), so the step's pairs of a waiting crowd, all touching
+    // one another, need not become events for it.
+    constexpr uint32_t kContactHooks = engine::kHookContactBegin | engine::kHookContactStay;
+    if (sceneObject().layer() == readyLayer) MuteEventHooks(kContactHooks);
+    else UnmuteEventHooks(kContactHooks);
     LevelFlow* flow = LevelFlow::singleton.Get();
     if (!flow) return;
     if (isFired) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -152,7 +154,11 @@ public:
     static void Describe(TypeInfo<Listener>&) {}
     std::string label;
     EventList<int>* list = nullptr;
-    void Hear(int v) { Note(label + std::to_string(v)); }
+    std::function<void(int)> also;  // runs after hearing
+    void Hear(int v) {
+        Note(label + std::to_string(v));
+        if (also) also(v);
+    }
     void HearAndLeave(int v) {
         Note(label + "!" + std::to_string(v));
         list->Unsubscribe(this, &Listener::HearAndLeave);
@@ -160,15 +166,19 @@ public:
     }
 };
 TOPPLE_REGISTER_COMPONENT(Listener)
+
+Listener* AddListener(World& world, const char* label, EventList<int>& list) {
+    auto* l = world.CreateObject(label).AddComponent<Listener>();
+    l->label = label;
+    l->list = &list;
+    return l;
+}
 } // namespace
 
 TEST_F(Scheduling, EventListRules) {
     EventList<int> list;
-    auto* a = tw.world.CreateObject("A").AddComponent<Listener>();
-    auto* b = tw.world.CreateObject("B").AddComponent<Listener>();
-    a->label = "a";
-    b->label = "b";
-    a->list = b->list = &list;
+    auto* a = AddListener(tw.world, "a", list);
+    auto* b = AddListener(tw.world, "b", list);
 
     list.Raise(1);  // empty: nothing happens
     list.Subscribe(a, &Listener::Hear);
@@ -187,6 +197,39 @@ TEST_F(Scheduling, EventListRules) {
     list.Raise(4);  // destroyed receiver skipped
     EXPECT_EQ(journal, (std::vector<std::string>{"b4"}));
     EXPECT_FALSE(list.Unsubscribe(static_cast<Listener*>(nullptr), &Listener::Hear));
+}
+
+// A call may change the list and raise it again: the raise under way goes on over the list as it began, a raise
+// begun inside it sees the change.
+TEST_F(Scheduling, EventListChangedDuringARaise) {
+    EventList<int> list;
+    auto* a = AddListener(tw.world, "a", list);
+    auto* b = AddListener(tw.world, "b", list);
+    list.Subscribe(a, &Listener::Hear);
+    list.Subscribe(b, &Listener::Hear);
+    a->also = [&](int v) {
+        if (v != 1) return;
+        EXPECT_TRUE(list.Unsubscribe(b, &Listener::Hear));
+        EXPECT_FALSE(list.Unsubscribe(b, &Listener::Hear));  // already gone
+        list.Raise(2);
+    };
+    list.Raise(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a1", "a2", "b1"}));
+    EXPECT_EQ(list.Count(), 1u);
+
+    journal.clear();
+    list.Raise(3);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a3"}));
+
+    journal.clear();
+    list.Subscribe(b, &Listener::Hear);
+    a->also = [&](int v) {
+        if (v == 4) list.Clear();
+    };
+    list.Raise(4);
+    list.Raise(5);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a4", "b4"}));
+    EXPECT_TRUE(list.Empty());
 }
 
 // ---- scenes ------------------------------------------------------------------------------------

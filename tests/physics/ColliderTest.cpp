@@ -85,6 +85,33 @@ TEST_F(ColliderTest, RescaledBodyGrowsItsShape) {
     EXPECT_EQ(guy.transform().Position(), Vec3(0));
 }
 
+// A body resized in place: Bullet's own contacts see the new size, and what rests on a sleeping body that
+// shrinks wakes and falls with it.
+TEST_F(ColliderTest, RescaledBodyCollidesAtItsNewSizeAndWakesWhatRestsOnIt) {
+    Ground();
+    auto& ball = Ball("Ball", {0, 0.5f, 0}, 0.5f);
+    Steps(20);
+    for (int i = 1; i <= 10; ++i) {
+        ball.transform().SetLocalScale(Vec3(1 + float(i) / 10));
+        Steps(1);
+    }
+    Steps(100);
+    EXPECT_NEAR(ball.transform().Position().y, 1.0f, 0.02f);  // radius 1 on the ground
+
+    auto& lid = Box("Lid", {0, 2.25f, 0}, {1, 0.5f, 1});
+    auto* ballBody = ball.GetComponent<RigidBody>();
+    ballBody->SetConstraints(RigidBodyConstraints::FreezeRotation);
+    lid.GetComponent<RigidBody>()->SetConstraints(RigidBodyConstraints::FreezeRotation);
+    Steps(200);
+    ASSERT_TRUE(ballBody->IsSleeping());
+    ASSERT_TRUE(lid.GetComponent<RigidBody>()->IsSleeping());
+    EXPECT_NEAR(lid.transform().Position().y, 2.25f, 0.02f);
+    ball.transform().SetLocalScale(Vec3(1));
+    Steps(100);
+    EXPECT_NEAR(ball.transform().Position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(lid.transform().Position().y, 1.25f, 0.03f);
+}
+
 TEST_F(ColliderTest, DisabledBodyLeavesStaticCollidersAndComesBack) {
     Ground();
     auto& box = Box("Box", {0, 3, 0}, {1, 1, 1});

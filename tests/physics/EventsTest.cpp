@@ -86,6 +86,29 @@ TEST_F(EventsTest, ReachEveryComponentEnabledOrNotAndTheBodyObject) {
     EXPECT_EQ(guyLog->First("begin")->contact.thisCollider, feet.GetComponent<Collider>());
 }
 
+// A component may mute event hooks it would ignore; the others on either side still hear everything, and
+// unmuted it hears again.
+TEST_F(EventsTest, MutedHooksAreSkippedAndTheOthersStillHear) {
+    auto& ground = Ground();
+    auto* groundLog = ground.AddComponent<EventLog>();
+    auto& ball = Ball("Ball", {0, 0.6f, 0}, 0.5f);
+    auto* muted = ball.AddComponent<EventLog>();
+    muted->MuteEventHooks(kHookContactStay);
+    Steps(30);
+    EXPECT_EQ(muted->Count("begin"), 1);
+    EXPECT_EQ(muted->Count("stay"), 0);
+    EXPECT_GT(groundLog->Count("stay"), 20);
+
+    auto* other = ball.AddComponent<EventLog>();  // heard by one of the ball's components: still delivered
+    muted->MuteEventHooks(Component::kEventHooks);
+    Steps(5);
+    EXPECT_EQ(other->Count("stay"), 5);
+    EXPECT_EQ(muted->Count("stay"), 0);
+    muted->UnmuteEventHooks(Component::kEventHooks);
+    Steps(5);
+    EXPECT_EQ(muted->Count("stay"), 5);
+}
+
 TEST_F(EventsTest, StaticPairsGiveNoEvents) {
     auto& ground = Ground();
     auto* log = ground.AddComponent<EventLog>();

@@ -110,11 +110,24 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
     active_.swap(nextActive_);
 }
 
+namespace {
+bool Hears(const SceneObject& object, uint32_t hook) {
+    for (const auto& c : object.Components())
+        if (!c->IsDestroyed() && (c->Hooks() & hook)) return true;
+    return false;
+}
+} // namespace
+
 void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
     Collider* self = fromLo ? p.lo : p.hi;
     Collider* other = fromLo ? p.hi : p.lo;
     RigidBody* body = fromLo ? p.loBody : p.hiBody;
     const bool trigger = p.trigger;
+    const uint32_t hook = trigger ? kHookTriggerEnter : begins ? kHookContactBegin : kHookContactStay;
+    // Most pairs of a packed crowd reach nobody: no event is built for them.
+    SceneObject& own = self->sceneObject();
+    const bool bodyElsewhere = body && !body->IsDestroyed() && &body->sceneObject() != &own;
+    if (!Hears(own, hook) && !(bodyElsewhere && Hears(body->sceneObject(), hook))) return;
     if (!trigger) {
         scratch_.collider = other;
         scratch_.thisCollider = self;
@@ -128,7 +141,6 @@ void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
     }
     // Every component of the collider's object, enabled or not, then those of its body's object; only types
     // that declare the hook are called. A hook may destroy either side; delivery stops for a side once it is gone.
-    const uint32_t hook = trigger ? kHookTriggerEnter : begins ? kHookContactBegin : kHookContactStay;
     auto deliverTo = [&](SceneObject& object) {
         for (size_t i = 0; i < object.Components().size(); ++i) {
             if (object.IsDestroyed() || self->IsDestroyed() || other->IsDestroyed()) return;
@@ -139,7 +151,6 @@ void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
             else c->OnContactStay(scratch_);
         }
     };
-    SceneObject& own = self->sceneObject();
     deliverTo(own);
     if (body && !body->IsDestroyed() && !self->IsDestroyed() && &body->sceneObject() != &own) deliverTo(body->sceneObject());
 }

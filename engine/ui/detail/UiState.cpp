@@ -37,13 +37,12 @@ Vec3 UiState::Project(Vec3 world) {
 }
 
 namespace {
+// Drops the handles of destroyed entries and fills `out` with the rest.
 template <class T>
-std::vector<T*> Live(std::vector<Ref<T>>& list) {
+void Live(std::vector<Ref<T>>& list, std::vector<T*>& out) {
     std::erase_if(list, [](const Ref<T>& r) { return !r; });
-    std::vector<T*> out;
-    out.reserve(list.size());
+    out.clear();
     for (auto& r : list) out.push_back(r.Get());
-    return out;
 }
 } // namespace
 
@@ -56,16 +55,18 @@ void UiState::Register(TextLabel& label) {
     labels_.push_back(&label);
 }
 
-std::vector<Canvas*> UiState::RootCanvases(bool worldSpace) {
-    std::vector<Canvas*> out;
-    for (Canvas* c : Live(canvases_))
-        if (c->IsWorldSpace() == worldSpace && c->IsEnabledInTree() && c->IsRootCanvas()) out.push_back(c);
-    if (!worldSpace)
-        std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+std::span<Canvas* const> UiState::RootCanvases(bool worldSpace) {
+    std::vector<Canvas*>& out = rootCanvases_[worldSpace ? 1 : 0];
+    Live(canvases_, out);
+    std::erase_if(out, [&](Canvas* c) { return c->IsWorldSpace() != worldSpace || !c->IsEnabledInTree() || !c->IsRootCanvas(); });
+    if (!worldSpace) StableSortInPlace(out, [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
 
-std::vector<TextLabel*> UiState::Labels() { return Live(labels_); }
+std::span<TextLabel* const> UiState::Labels() {
+    Live(labels_, liveLabels_);
+    return liveLabels_;
+}
 
 void UiState::Animate(float, float) {
     // Destroyed labels leave empty handles; drop them here too, for worlds nobody draws (headless runs).
@@ -74,7 +75,9 @@ void UiState::Animate(float, float) {
 }
 
 void UiState::LayoutAll() {
-    for (Canvas* c : Live(canvases_))
+    // A layout may create or destroy canvases, so it walks a copy kept for the purpose.
+    Live(canvases_, layoutCanvases_);
+    for (Canvas* c : layoutCanvases_)
         if (c->IsRootCanvas()) c->Layout();
 }
 

@@ -10,11 +10,25 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/Ui.h"
 
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace engine::detail {
 
 inline const Vec2 kDefaultReferenceResolution{1080, 1920};
+
+// A stable insertion sort: the few canvases of a frame, in order, with no buffer from the heap (as
+// std::stable_sort takes).
+template <class T, class Less>
+void StableSortInPlace(std::vector<T>& items, Less less) {
+    for (size_t i = 1; i < items.size(); ++i) {
+        T item = std::move(items[i]);
+        size_t j = i;
+        for (; j > 0 && less(item, items[j - 1]); --j) items[j] = std::move(items[j - 1]);
+        items[j] = std::move(item);
+    }
+}
 
 class UiState : public WorldSystem {
 public:
@@ -39,10 +53,14 @@ public:
 
     void Register(Canvas& canvas);
     void Register(TextLabel& label);
-    // Live root canvases: world-space ones (any order) or screen ones, by sortOrder then creation.
-    std::vector<Canvas*> RootCanvases(bool worldSpace);
-    std::vector<TextLabel*> Labels();
+    // Live root canvases: world-space ones (any order) or screen ones, by sortOrder then creation. The list is
+    // kept here, so a frame allocates nothing; it holds until the next call with the same `worldSpace`.
+    std::span<Canvas* const> RootCanvases(bool worldSpace);
+    // Live text labels, kept likewise until the next call.
+    std::span<TextLabel* const> Labels();
     void LayoutAll();
+    // The drawing's scratch list of world canvases by depth, kept so that a frame allocates nothing.
+    std::vector<std::pair<float, Canvas*>> canvasesByDepth;
 
     // ---- pointer ----
     void Feed(const UiFrameInput& input);
@@ -60,6 +78,9 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<TextLabel>> labels_;
     std::vector<Ref<Component>> warned_;
+    std::vector<Canvas*> rootCanvases_[2];  // screen, world
+    std::vector<TextLabel*> liveLabels_;
+    std::vector<Canvas*> layoutCanvases_;
     bool warnedNoCamera_ = false;
     bool releasedLastFrame_ = false;
 };

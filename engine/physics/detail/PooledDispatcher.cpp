@@ -1,0 +1,57 @@
+#include "engine/physics/detail/PooledDispatcher.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionConfiguration.h>
+
+namespace engine::detail {
+
+btPoolAllocator* PooledDispatcher::Pools::WithRoom() {
+    if (first_->getFreeCount() > 0) return first_;
+    for (const auto& pool : more_)
+        if (pool->getFreeCount() > 0) return pool.get();
+    const int size = more_.empty() ? first_->getMaxCount() : more_.back()->getMaxCount();
+    more_.push_back(std::make_unique<btPoolAllocator>(first_->getElementSize(), 2 * size));
+    return more_.back().get();
+}
+
+btPoolAllocator* PooledDispatcher::Pools::Owner(void* p) const {
+    if (first_->validPtr(p)) return first_;
+    for (const auto& pool : more_)
+        if (pool->validPtr(p)) return pool.get();
+    return nullptr;
+}
+
+int PooledDispatcher::Pools::Capacity() const {
+    int n = first_->getMaxCount();
+    for (const auto& pool : more_) n += pool->getMaxCount();
+    return n;
+}
+
+PooledDispatcher::PooledDispatcher(btCollisionConfiguration* config)
+    : btCollisionDispatcher(config), manifolds_(m_persistentManifoldPoolAllocator), algorithms_(m_collisionAlgorithmPoolAllocator) {}
+
+// The world has given every manifold and algorithm back by now; the grown pools go with their owners.
+PooledDispatcher::~PooledDispatcher() = default;
+
+btPersistentManifold* PooledDispatcher::getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) {
+    // The base class takes its manifold from the pool it is pointed at, and from the heap only when that is full.
+    m_persistentManifoldPoolAllocator = manifolds_.WithRoom();
+    return btCollisionDispatcher::getNewManifold(b0, b1);
+}
+
+void PooledDispatcher::releaseManifold(btPersistentManifold* manifold) {
+    // Pointed at the manifold's own pool, the base class gives it back there (or to the heap if it came from there).
+    if (btPoolAllocator* owner = manifolds_.Owner(manifold)) m_persistentManifoldPoolAllocator = owner;
+    btCollisionDispatcher::releaseManifold(manifold);
+}
+
+void* PooledDispatcher::allocateCollisionAlgorithm(int size) {
+    if (size > algorithms_.ElementSize()) return btAlignedAlloc(size_t(size), 16);
+    return algorithms_.WithRoom()->allocate(size);
+}
+
+void PooledDispatcher::freeCollisionAlgorithm(void* ptr) {
+    if (btPoolAllocator* owner = algorithms_.Owner(ptr)) owner->freeMemory(ptr);
+    else btAlignedFree(ptr);
+}
+
+} // namespace engine::detail

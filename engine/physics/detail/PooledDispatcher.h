@@ -1,0 +1,51 @@
+// Bullet's collision dispatcher with pools that grow: Bullet keeps manifolds and collision algorithms in
+// fixed pools (4,096 each by default) and takes every one past them from the heap, and frees it again, so a
+// packed crowd, whose pairs come and go every step, allocates every step. Here a full pool gets a sibling
+// twice its size, kept until the dispatcher goes, so once a crowd has reached its largest the steps allocate
+// nothing. Only engine/physics uses this.
+//   btDefaultCollisionConfiguration config;
+//   detail::PooledDispatcher dispatcher(&config);
+#pragma once
+
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <LinearMath/btPoolAllocator.h>
+
+#include <memory>
+#include <vector>
+
+namespace engine::detail {
+
+class PooledDispatcher final : public btCollisionDispatcher {
+public:
+    explicit PooledDispatcher(btCollisionConfiguration* config);
+    ~PooledDispatcher() override;
+    PooledDispatcher(const PooledDispatcher&) = delete;
+    PooledDispatcher& operator=(const PooledDispatcher&) = delete;
+
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
+    void releaseManifold(btPersistentManifold* manifold) override;
+    void* allocateCollisionAlgorithm(int size) override;
+    void freeCollisionAlgorithm(void* ptr) override;
+
+    // Elements the pools can hold, for tests.
+    int ManifoldCapacity() const { return manifolds_.Capacity(); }
+    int AlgorithmCapacity() const { return algorithms_.Capacity(); }
+
+private:
+    class Pools {
+    public:
+        explicit Pools(btPoolAllocator* first) : first_(first) {}
+        btPoolAllocator* WithRoom();             // a pool with a free element, a new one when all are full
+        btPoolAllocator* Owner(void* p) const;   // the pool an element came from, or null
+        int ElementSize() const { return first_->getElementSize(); }
+        int Capacity() const;
+
+    private:
+        btPoolAllocator* first_;                          // the configuration's own
+        std::vector<std::unique_ptr<btPoolAllocator>> more_;
+    };
+
+    Pools manifolds_, algorithms_;
+};
+
+} // namespace engine::detail
