@@ -13,11 +13,13 @@
 #include "src/gameplay/AnimateAlwaysRotateAround.h"
 #include "src/gameplay/BossBehavior.h"
 #include "src/gameplay/EnemyBehavior.h"
+#include "src/gameplay/FinalBlow.h"
 #include "src/gameplay/GameplayCamera.h"
 #include "src/gameplay/GuyBehavior.h"
 #include "src/gameplay/HudLinks.h"
 #include "src/gameplay/MeshMaterials.h"
 #include "src/gameplay/PlatformBehavior.h"
+#include "src/gameplay/TowerController.h"
 #include "src/gameplay/TowerPiece.h"
 #include "src/input/InputHandler.h"
 #include "src/presentation/Essentials.h"
@@ -204,6 +206,9 @@ void LevelFlow::Proceed() {
     isPlayable = false;
     Invoke("EnablePlayable", kReplayableDelay);
     PlayCue(SoundCue::Proceed);
+    // Where the tower just brought down stood: the last one of the level is its final blow.
+    const engine::Vec3 fallen = targetPlatform->tower ? targetPlatform->tower->transform().Position()
+                                                      : targetPlatform->transform().Position();
 
     const int converted = ConvertEnemiesNearTarget();
 
@@ -222,6 +227,7 @@ void LevelFlow::Proceed() {
         targetPlatform = nullptr;
         markedForWin = true;
         if (GameManager::instance) GameManager::instance->Invoke("Win", kWinDelay);
+        if (FinalBlow::instance) FinalBlow::instance->Play(fallen);
     }
 
     HudLinks::StageBarIncreaseByOne();

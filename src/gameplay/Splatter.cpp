@@ -29,6 +29,10 @@ bool Splatter::FindGround(engine::Vec3 from, engine::RaycastHit& hit) {
     return engine::Physics::Raycast(from, {0, -1, 0}, kMaxDrop, engine::Layers::GetMask({"Ground"}), hit);
 }
 
+engine::Quat Splatter::LyingFlat(float angle) {
+    return engine::AngleAxis(angle, {0, 1, 0}) * engine::AngleAxis(90, {1, 0, 0});
+}
+
 void Splatter::SplatWith(const std::vector<std::shared_ptr<engine::Template>>& templates, int effectId,
                          engine::Vec3 effectPosition) {
     engine::RaycastHit hit;
@@ -36,9 +40,7 @@ void Splatter::SplatWith(const std::vector<std::shared_ptr<engine::Template>>& t
     PlayCue(SoundCue::Splat, 0.7f);
     std::shared_ptr<engine::Template> stain = MiscUtil::ChooseRandomly(templates);
     const float angle = engine::DefaultRandom().Range(0.0f, 360.0f);
-    // Lay the stain flat (its forward straight down), then spin it about the vertical.
-    const engine::Quat rotation = engine::AngleAxis(angle, {0, 1, 0}) * engine::AngleAxis(90, {1, 0, 0});
-    if (stain) engine::ObjectPool::Current().Spawn(stain, hit.point, rotation);
+    if (stain) engine::ObjectPool::Current().Spawn(stain, hit.point, LyingFlat(angle));
     if (ParticleManager::Instance) ParticleManager::Instance->CallEffect(effectId, effectPosition);
 }
 

@@ -27,6 +27,8 @@ public:
 
     // The ground straight below `from`, at most kMaxDrop down; false over water or the void.
     static bool FindGround(engine::Vec3 from, engine::RaycastHit& hit);
+    // A stain laid flat on the ground (its forward straight down), spun `angle` degrees about the vertical.
+    static engine::Quat LyingFlat(float angle);
 
     void Splat();
     void SplatEnemy();

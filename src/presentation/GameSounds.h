@@ -5,7 +5,7 @@
 
 namespace game {
 
-enum class SoundCue { Fire = 0, Hit = 1, Splat = 2, Gate = 3, Proceed = 4, Win = 5, Fail = 6, Click = 7, Coin = 8 };
+enum class SoundCue { Fire = 0, Hit = 1, Splat = 2, Gate = 3, Proceed = 4, Win = 5, Fail = 6, Click = 7, Coin = 8, Smash = 9 };
 
 // Plays the cue's clip on the next sound source; nothing when the scene has no sound module.
 void PlayCue(SoundCue cue, float volume = 1);

@@ -118,6 +118,18 @@ std::vector<float> Coin() {
         .Finish(0.6f);
 }
 
+// The final blow of a level: a deep boom that sinks under a long crumbling rush, with a bright crack on top.
+std::vector<float> Smash() {
+    return Builder(1.3f)
+        .Add(Tone{.length = 1.2f, .fromHz = 110, .toHz = 34, .envelope = {0.003f, 0.32f},
+                  .harmonics = {1, 0.5f, 0.3f, 0.15f}})
+        .Add(NoiseBurst{.length = 1.25f, .amplitude = 0.7f, .envelope = {0.01f, 0.3f}, .fromCutoffHz = 5000,
+                        .toCutoffHz = 250, .seed = 71})
+        .Add(NoiseBurst{.length = 0.08f, .amplitude = 0.6f, .envelope = {0.0005f, 0.015f}, .fromCutoffHz = 9000,
+                        .toCutoffHz = 3000, .seed = 73})
+        .Finish(0.8f);
+}
+
 struct Recipe {
     std::string_view name;
     std::vector<float> (*make)();
@@ -125,7 +137,8 @@ struct Recipe {
 
 constexpr std::array kRecipes{Recipe{"fire", Fire},       Recipe{"hit", Hit},   Recipe{"splat", Splat},
                               Recipe{"gate", Gate},       Recipe{"proceed", Proceed}, Recipe{"win", Win},
-                              Recipe{"fail", Fail},       Recipe{"click", Click}, Recipe{"coin", Coin}};
+                              Recipe{"fail", Fail},       Recipe{"click", Click}, Recipe{"coin", Coin},
+                              Recipe{"smash", Smash}};
 
 constexpr auto kNames = [] {
     std::array<std::string_view, kRecipes.size()> names{};

@@ -14,7 +14,7 @@
 
 namespace game {
 
-// fire, hit, splat, gate, proceed, win, fail, click, coin; nullptr for any other name.
+// fire, hit, splat, gate, proceed, win, fail, click, coin, smash; nullptr for any other name.
 std::shared_ptr<engine::AudioClip> SynthesizeClip(std::string_view name);
 std::span<const std::string_view> SynthClipNames();
 

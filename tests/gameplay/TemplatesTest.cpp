@@ -3,7 +3,11 @@
 // proceeds and the enemy beside the next platform joins the crowd.
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Template.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Time.h"
 #include "engine/services/ObjectPool.h"
+#include "src/presentation/CameraShake.h"
+#include "src/presentation/GameAudio.h"
 #include "tests/gameplay/GameplayRig.h"
 
 #include <gtest/gtest.h>
@@ -143,4 +147,42 @@ TEST_F(TemplateLevel, DeadBossCollapsesWhereItStands) {
         DestroyNow(ground);
         DestroyNow(tower);
     }
+}
+
+// The last tower of a level coming down is felt: time slides to a fifth of its speed for most of a second
+// of real time and back, the camera jolts and settles where its steering put it, a big stain spreads where the
+// tower stood, and the smash sounds.
+TEST_F(TemplateLevel, FinalBlowSlowsTimeShakesTheCameraSplatsAndSounds) {
+    AudioDevice audio({.headless = true});
+    game::SetCurrentAudioDevice(&audio);
+    for (const char* name : {"Services", "Camera"}) Place(name, {0, 0, 0});
+    auto flowObject = SceneObject::CreateDetached("Level Flow");
+    auto* flow = flowObject->AddComponent<LevelFlow>();
+    for (float z : {0.0f, 22.0f}) flow->platforms.emplace_back(Place("Platform", {0, 0, z})->GetComponent<PlatformBehavior>());
+    world.AddRoot(std::move(flowObject));
+    world.CreateObject("Game").AddComponent<GameManager>()->startAutomatically = true;
+    SceneObject* tower = Place("Tower", {0, 0, 25});
+    Frames(10);
+    SceneObject* camera = world.Find("Main Camera");
+    ASSERT_TRUE(camera && flow->isInitialized);
+
+    for (int piece = 0; piece < 3; ++piece) tower->GetComponent<TowerController>()->RemovePiece(99);
+    ASSERT_TRUE(flow->MarkedForWin());
+    float slowFor = 0, maxJolt = 0;
+    for (int f = 0; f < 100; ++f) {  // two seconds of real time
+        Frame();
+        if (Time::TimeScale() < 0.25f) slowFor += 0.02f;
+        maxJolt = std::max(maxJolt, glm::length(camera->GetComponent<game::CameraShake>()->Offset()));
+    }
+    EXPECT_GT(slowFor, 0.6f) << "real seconds at the slow scale";
+    EXPECT_LT(slowFor, 1.0f);
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f) << "and back to normal";
+    EXPECT_GT(maxJolt, 0.15f);
+    EXPECT_EQ(camera->GetComponent<game::CameraShake>()->Offset(), Vec3(0)) << "the jolt is gone";
+    EXPECT_EQ(ObjectPool::Current().LiveCopies(world.Assets().Find<Template>("StainBig")).size(), 1u);
+    int smashes = 0;
+    for (const auto& p : audio.Played()) smashes += p.name == "smash";
+    EXPECT_EQ(smashes, 1);
+    Time::SetTimeScale(1);
+    game::SetCurrentAudioDevice(nullptr);
 }

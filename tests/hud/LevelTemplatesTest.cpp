@@ -133,7 +133,7 @@ TEST_F(Templates, ServicesAreReady) {
     }
     for (int clip = 0; clip < int(SoundModule::Instance->clips.size()); ++clip) SoundModule::Instance->PlayClip(clip);
     ASSERT_EQ(audio.Played().size(), SoundModule::Instance->clips.size());
-    EXPECT_EQ(audio.Played().back().name, "coin");
+    EXPECT_EQ(audio.Played().back().name, "smash");
     EXPECT_TRUE(CamFollow::Instance);
     EXPECT_EQ(CamFollow::Instance->GetComponent<engine::Camera>()->depthTextureMode, engine::DepthTextureMode::Depth);
     EXPECT_EQ(GameManager::instance->cameraConfettiPoint.Get(), hw.world.Find("Main Camera/Screen Confetti Point"));

@@ -7,15 +7,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Template.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/services/Screenshot.h"
 #include "src/game/GameManager.h"
 #include "src/hud/UIConfettiRain.h"
 #include "tests/hud/HudFixture.h"
 #include "tests/services/TempDir.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
-
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 
 #include <climits>
 #include <filesystem>
@@ -126,21 +127,46 @@ struct RenderedWin : ::testing::TestWithParam<Shape> {
         o.seed = engine::Random::kDefaultSeed;
         o.dataDir = dataDir;
         o.contentDir = TOPPLE_CONTENT_DIR;
-        o.reportFile = dataDir + "/report.json";
         o.width = GetParam().width;
         o.height = GetParam().height;
         return o;
     }
 };
 
+// The frame as the game would draw it, through one hidden window kept for the whole process (as the render
+// tests keep theirs: closing SDL's video would unload the GL driver, whose few unfreed allocations would
+// then read as leaks). Empty when this machine has no GL 3.3 context.
+engine::Bitmap Draw(engine::World& world, engine::Vec2 size, std::string& whyNot) {
+    static SDL_Window* window = nullptr;
+    static engine::Renderer* renderer = nullptr;
+    static std::string failure;
+    if (!window && failure.empty()) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            failure = std::string("no SDL video: ") + SDL_GetError();
+        } else if (SDL_Window* w = SDL_CreateWindow("win panel", 0, 0, 1024, 1400, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                   !w || !SDL_GL_CreateContext(w)) {
+            failure = std::string("no GL 3.3 context: ") + SDL_GetError();
+        } else {
+            window = w;
+            renderer = new engine::Renderer();
+        }
+    }
+    whyNot = failure;
+    if (!window) return {};
+    engine::RenderFrame frame;
+    world.System<engine::SceneRenderer>().BuildFrame(size, frame);
+    renderer->Render(frame);
+    return renderer->ReadPixels();
+}
+
 struct Picture {
-    int w = 0, h = 0;
-    stbi_uc* pixels = nullptr;
-    explicit Picture(const std::string& file) { pixels = stbi_load(file.c_str(), &w, &h, nullptr, 4); }
-    ~Picture() { stbi_image_free(pixels); }
-    // Screen coordinates: origin bottom-left.
+    const engine::Bitmap& image;
+    // Screen coordinates: origin bottom-left; the bitmap's top row comes first.
     engine::Color At(int x, int y) const {
-        const stbi_uc* p = pixels + 4 * (size_t(h - 1 - y) * size_t(w) + size_t(x));
+        const uint8_t* p = image.At(x, image.height - 1 - y);
         return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
     }
 };
@@ -157,33 +183,26 @@ engine::UiRect ScreenRectOf(const std::string& path) {
 } // namespace
 
 TEST_P(RenderedWin, ShowsTheEarnedStarsFilledAndConfettiOverTheWholeScreen) {
-    // The win's moment, found by a first run; the picture is taken 3 s after it in a second, identical run.
-    double wonAt = 0;
-    {
-        engine::testing::TempDir dir;
-        app::GameApp game(Level2(dir.Path().string()));
-        ASSERT_TRUE(game.Setup());
-        while (!game.Finished()) game.Frame();
-        ASSERT_EQ(game.Report().value("outcome", ""), "won");
-        wonAt = game.GameSeconds();
-    }
     engine::testing::TempDir dir;
     app::Options o = Level2(dir.Path().string());
-    o.seconds = float(wonAt + 3);
-    o.secondsGiven = true;
-    const std::string file = std::string(TOPPLE_BINARY_DIR) + "/win-panel-" + std::to_string(o.width) + "x" +
-                             std::to_string(o.height) + ".png";
-    o.renderFile = file;
+    o.seconds = 60;
+    o.secondsGiven = true;  // plays on past the win
     app::GameApp game(o);
     ASSERT_TRUE(game.Setup());
-    std::filesystem::remove(file);
-    if (game.Run() != 0 && !std::filesystem::exists(file)) GTEST_SKIP() << "no offscreen GL context here";
+    while (!game.Finished() && !(GameManager::instance && GameManager::instance->gameState == GameState::WIN)) game.Frame();
+    for (int frame = 0; frame < int(3 / o.dt); ++frame) game.Frame();  // the panel's sequence has played
     ASSERT_TRUE(GameManager::instance && GameManager::instance->gameState == GameState::WIN);
     const int stars = GameManager::instance->stars;
     ASSERT_GE(stars, 1);
-    Picture picture(file);
-    ASSERT_TRUE(picture.pixels) << file;
-    ASSERT_EQ(picture.w, o.width);
+    std::string whyNot;
+    const engine::Bitmap image = Draw(*GameManager::instance->world(), {float(o.width), float(o.height)}, whyNot);
+    if (image.width == 0) GTEST_SKIP() << whyNot;
+    ASSERT_EQ(image.width, o.width);
+    ASSERT_EQ(image.height, o.height);
+    const std::string file = std::string(TOPPLE_BINARY_DIR) + "/win-panel-" + std::to_string(o.width) + "x" +
+                             std::to_string(o.height) + ".png";
+    engine::WritePng(file, image.width, image.height, image.rgba.data(), false);  // for a person to look at
+    const Picture picture{image};
 
     // A filled star is gold through its middle; an empty one is a ring around the white card.
     const engine::Color gold{1.0f, 0.784f, 0.239f};
@@ -206,14 +225,14 @@ TEST_P(RenderedWin, ShowsTheEarnedStarsFilledAndConfettiOverTheWholeScreen) {
     const engine::Color own[] = {{1.0f, 0.302f, 0.427f}, {0.302f, 0.651f, 1.0f}, {0.702f, 0.42f, 1.0f}};
     auto confettiIn = [&](int x0, int y0, int x1, int y1) {
         int n = 0;
-        for (int y = std::max(0, y0); y < std::min(picture.h, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(picture.w, x1); ++x)
+        for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x)
                 for (const engine::Color& c : own) n += Near(picture.At(x, y), c, 0.1f);
         return n;
     };
     const int top = int(card.position.y + card.size.y), below = int(counter.position.y);
-    EXPECT_GT(confettiIn(0, top, picture.w / 2, below), 40) << "left, above the card";
-    EXPECT_GT(confettiIn(picture.w / 2, top, picture.w, below), 40) << "right, above the card";
+    EXPECT_GT(confettiIn(0, top, image.width / 2, below), 40) << "left, above the card";
+    EXPECT_GT(confettiIn(image.width / 2, top, image.width, below), 40) << "right, above the card";
     EXPECT_GT(confettiIn(int(card.position.x), int(card.position.y), int(card.position.x + card.size.x), top), 40)
         << "in front of the card";
 }

@@ -16,7 +16,7 @@ using engine::AudioClip;
 using engine::kSynthMaxPeak;
 
 TEST(SoundRecipes, EveryClipIsAudibleBoundedAndStartsAndEndsOnSilence) {
-    ASSERT_EQ(SynthClipNames().size(), 9u);
+    ASSERT_EQ(SynthClipNames().size(), 10u);
     const int twoMs = AudioClip::kSampleRate / 500;
     for (std::string_view name : SynthClipNames()) {
         SCOPED_TRACE(std::string(name));
