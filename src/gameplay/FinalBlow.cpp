@@ -1,6 +1,7 @@
 #include "src/gameplay/FinalBlow.h"
 
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/services/ObjectPool.h"
 #include "src/gameplay/Splatter.h"
@@ -18,12 +19,28 @@ constexpr int kGuySplatEffect = 0, kEnemySplatEffect = 1;
 
 void FinalBlow::OnCreate() { instance = this; }
 
+void FinalBlow::EndSlowMotion() {
+    if (!slowed_) return;
+    slowed_ = false;
+    if (TimescaleManager* time = TimescaleManager::instance.Get()) time->SlowmoOff();
+    else engine::Time::SetTimeScale(normalScale_);
+}
+
+void FinalBlow::OnRemove() {
+    if (slowed_) engine::Time::SetTimeScale(normalScale_);
+    slowed_ = false;
+}
+
 void FinalBlow::Play(engine::Vec3 at) {
     if (TimescaleManager* time = TimescaleManager::instance.Get()) {
         const bool wasSlowed = time->SlowingDown();
         time->SlowmoOn();
-        // Delayed calls count scaled time: at the slow scale this many game seconds last `slowSeconds`.
-        if (!wasSlowed && time->SlowingDown()) time->Invoke("SlowmoOff", slowSeconds * time->slowTimeScale);
+        if (!wasSlowed && time->SlowingDown()) {
+            slowed_ = true;
+            normalScale_ = time->normalTimescale;
+            // Delayed calls count scaled time: at the slow scale this many game seconds last `slowSeconds`.
+            Invoke("EndSlowMotion", slowSeconds * time->slowTimeScale);
+        }
     }
     if (CameraShake* camera = CameraShake::Instance.Get()) camera->Shake(shake, shakeSeconds);
 
@@ -47,7 +64,8 @@ void FinalBlow::Describe(engine::TypeInfo<FinalBlow>& t) {
     t.Field("bigSplat", &FinalBlow::bigSplat)
      .Field("slowSeconds", &FinalBlow::slowSeconds)
      .Field("shake", &FinalBlow::shake)
-     .Field("shakeSeconds", &FinalBlow::shakeSeconds);
+     .Field("shakeSeconds", &FinalBlow::shakeSeconds)
+     .Method("EndSlowMotion", &FinalBlow::EndSlowMotion);
 }
 
 TOPPLE_REGISTER_COMPONENT(FinalBlow)

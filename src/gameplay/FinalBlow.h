@@ -24,9 +24,17 @@ public:
     float shakeSeconds = 0.6f;  // real seconds
 
     void OnCreate() override;
+    // A scene unloaded during the slow motion (a debug jump, a quick retry) would otherwise leave the
+    // global time scale slowed for the next one.
+    void OnRemove() override;
     void Play(engine::Vec3 at);
+    void EndSlowMotion();
 
     static void Describe(engine::TypeInfo<FinalBlow>& t);
+
+private:
+    bool slowed_ = false;      // this blow slowed time and has not given it back yet
+    float normalScale_ = 1;
 };
 
 } // namespace game

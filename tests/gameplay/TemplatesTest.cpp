@@ -6,6 +6,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Time.h"
 #include "engine/services/ObjectPool.h"
+#include "src/gameplay/FinalBlow.h"
 #include "src/presentation/CameraShake.h"
 #include "src/presentation/GameAudio.h"
 #include "tests/gameplay/GameplayRig.h"
@@ -185,4 +186,16 @@ TEST_F(TemplateLevel, FinalBlowSlowsTimeShakesTheCameraSplatsAndSounds) {
     EXPECT_EQ(smashes, 1);
     Time::SetTimeScale(1);
     game::SetCurrentAudioDevice(nullptr);
+}
+
+TEST_F(TemplateLevel, SceneGoneDuringTheFinalSlowMotionLeavesTimeNormal) {
+    SceneObject* services = Place("Services", {0, 0, 0});
+    Frames(2);
+    ASSERT_TRUE(game::FinalBlow::instance);
+    game::FinalBlow::instance->Play({0, 0, 0});
+    Frames(3);
+    ASSERT_LT(Time::TimeScale(), 0.25f);
+    DestroyNow(services);  // as a scene load would
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
+    Time::SetTimeScale(1);
 }
