@@ -30,6 +30,16 @@ std::string Fields(const std::string& fields) {
                     {"name": "A", "components": [{"type": "Everything", )" + fields + "}]}");
 }
 
+// `levels` objects, each the only child of the one before, around `innermost`.
+std::string Nested(int levels, const std::string& innermost) {
+    std::string open, close;
+    for (int i = 1; i < levels; ++i) {
+        open += R"({"name": "N)" + std::to_string(i) + R"(", "children": [)";
+        close += "]}";
+    }
+    return open + innermost + close;
+}
+
 struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::optional<std::string>>> files;  // nullopt removes the file
@@ -104,6 +114,11 @@ std::vector<Case> Cases() {
         {"settings: layer index", {{"project.json", R"({"layers": {"Guy": 32}, "scenes": ["Start"]})"}}, Kind::InvalidValue, {"project.json: layers.Guy: "}},
         {"settings: unknown key", {{"project.json", R"({"fixedStep": 0.02, "scenes": ["Start"]})"}}, Kind::UnknownField, {"project.json: fixedStep: "}},
         {"settings: malformed", {{"project.json", R"({"layers": )"}}, Kind::MalformedJson, {"project.json: "}},
+        {"objects nested too deep", {{level, Level(Nested(101, R"({"name": "Leaf"})"))}}, Kind::InvalidValue,
+         {"children: ", "more than 100 levels deep"}},
+        // Each file is shallow enough on its own; the instance brings 60 levels to where 60 already are.
+        {"template instanced too deep", {{"templates/Tall.json", Nested(60, "{}")}, {level, Level(Nested(60, R"({"template": "Tall"})"))}},
+         Kind::InvalidValue, {"template: ", "counting the templates they instance"}},
         // The game has nothing to start from; the checker must refuse it as the game does.
         {"settings: no scenes", {{"project.json", R"({"scenes": []})"}}, Kind::InvalidValue, {"project.json: scenes: ", "lists no scenes"}},
         {"settings: nested too deep", {{"project.json", std::string(500, '[') + std::string(500, ']')}}, Kind::MalformedJson,
