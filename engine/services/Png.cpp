@@ -2,10 +2,16 @@
 // without STB_IMAGE_WRITE_IMPLEMENTATION.
 #include "engine/services/Screenshot.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 #pragma GCC diagnostic push
@@ -35,8 +41,26 @@ bool WritePng(const std::filesystem::path& file, int width, int height, const st
                         rgba + rowBytes * static_cast<std::size_t>(height - 1 - y), rowBytes);
         pixels = flipped.data();
     }
-    if (stbi_write_png(file.c_str(), width, height, 4, pixels, static_cast<int>(rowBytes)) == 0) {
-        Log::Error("Screenshots: cannot write '" + file.string() + "'; check that its folder exists and is writable");
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, width, height, 4, pixels, static_cast<int>(rowBytes)) == 0) {
+        Log::Error("Screenshots: cannot encode '" + file.string() + "'");
+        return false;
+    }
+    // Never through a link planted at the name (the picture would land outside its folder), never into a
+    // FIFO or device.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    std::string why;
+    struct stat st {};
+    if (fd < 0) why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+    else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = "it is not a regular file";
+    else if (WriteFully(fd, png.data(), png.size()) != png.size()) why = std::strerror(errno);
+    if (fd >= 0 && ::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+    if (!why.empty()) {
+        Log::Error("Screenshots: cannot write '" + file.string() + "' (" + why +
+                   "); check that its folder exists and is writable");
         return false;
     }
     return true;

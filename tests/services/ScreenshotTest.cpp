@@ -79,7 +79,13 @@ TEST(Screenshot, WritePngRefusesBadInputWithOneError) {
     EXPECT_FALSE(WritePng(temp.Path() / "zero.png", 0, 1, pixel, false));
     EXPECT_FALSE(WritePng(temp.Path() / "none.png", 1, 1, nullptr, false));
     EXPECT_FALSE(WritePng(temp.Path() / "missing" / "dir.png", 1, 1, pixel, false));
-    EXPECT_EQ(log.Count(LogLevel::Error), 3);
+    // A link planted at a screenshot's name is not written through.
+    testing::WriteText(temp.Path() / "outside", "precious");
+    fs::create_symlink(temp.Path() / "outside", temp.Path() / "shot3.png");
+    EXPECT_FALSE(WritePng(temp.Path() / "shot3.png", 1, 1, pixel, false));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "it is a symbolic link"));
+    EXPECT_EQ(testing::ReadText(temp.Path() / "outside"), "precious");
+    EXPECT_EQ(log.Count(LogLevel::Error), 4);
     EXPECT_FALSE(fs::exists(temp.Path() / "zero.png"));
 }
 
