@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -144,6 +147,37 @@ TEST(InputScript, LoadsFromAFile) {
     ASSERT_EQ(missing.errors.size(), 1u);
     EXPECT_EQ(missing.errors[0].line, 0);
     EXPECT_EQ(missing.ErrorText().find(path + ": cannot open"), 0u);
+}
+
+// Only a regular file of bounded size is read as a script; anything else is one error about the whole source,
+// at once (a FIFO must not wait for a writer, a device must not be read for ever).
+TEST(InputScript, OnlyRegularFilesAreRead) {
+    const std::string dir = testing::TempDir() + "input_script_sources";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/folder");
+    ASSERT_EQ(::mkfifo((dir + "/fifo.input").c_str(), 0644), 0);
+    std::ofstream(dir + "/big.input") << "";
+    std::filesystem::resize_file(dir + "/big.input", InputScript::kMaxFileBytes + 1);
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {dir + "/folder", "is a directory, not a file; an input script is a text file"},
+        {dir + "/fifo.input", "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {dir + "/big.input", "is larger than 8 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto parsed = InputScript::LoadFile(c.path);
+        EXPECT_FALSE(parsed.Ok());
+        ASSERT_EQ(parsed.errors.size(), 1u);
+        EXPECT_EQ(parsed.errors[0].line, 0);
+        EXPECT_EQ(parsed.ErrorText().find(c.path + ": " + c.message), 0u) << parsed.ErrorText();
+        EXPECT_TRUE(parsed.script.Events().empty());
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(InputScript, PlaysDownMoveAndUpFrameByFrame) {
