@@ -32,7 +32,10 @@ void TowerController::OnStart() {
     pieces.assign(found.begin(), found.end());
     for (BossBehavior* boss : sceneObject().GetComponentsInTree<BossBehavior>()) bossList.emplace_back(boss);
 
-    for (auto& piece : pieces) piece->controller = this;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        pieces[i]->controller = this;
+        pieces[i]->SetShade(i % 2 == 1);
+    }
     for (auto& boss : bossList) boss->controller = this;
 
     if (!pieces.empty()) {

@@ -199,3 +199,32 @@ TEST_F(TemplateLevel, SceneGoneDuringTheFinalSlowMotionLeavesTimeNormal) {
     EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
     Time::SetTimeScale(1);
 }
+
+// A tower reads as separate pieces: light and dark in turn from the bottom, each with edges of their own; a
+// hit on the lowest piece flashes that piece alone, for less than a tenth of a second.
+TEST_F(TemplateLevel, TowerPiecesAlternateInShadeAndTheLowestFlashesWhenHit) {
+    Place("Platform", {0, 0, 0});
+    SceneObject* tower = Place("Tower", {0, 0, 4});
+    Frames(2);
+    auto* controller = tower->GetComponent<TowerController>();
+    ASSERT_EQ(controller->pieces.size(), 3u);
+    auto block = [&](int i) { return controller->pieces[size_t(i)]->sceneObject().FindChild("Block")->GetComponent<MeshRenderer>(); };
+    const float shades[] = {1.0f, 0.8f, 1.0f};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(block(i)->tint.r, shades[i]) << "piece " << i;
+        EXPECT_GE(controller->pieces[size_t(i)]->sceneObject().GetComponentsInTree<MeshRenderer>().size(), 2u) << "edges";
+    }
+    const auto plain = block(0)->material;
+    const auto flash = world.Assets().Find<Material>("TowerFlash");
+    ASSERT_TRUE(flash && plain && flash != plain);
+    controller->pieces[0]->Hurt(1);
+    EXPECT_EQ(block(0)->material, flash);
+    EXPECT_EQ(block(1)->material, plain) << "only the piece hit flashes";
+    Frames(2);
+    EXPECT_EQ(block(0)->material, flash);
+    controller->pieces[0]->Hurt(1);  // a second hit in the flash keeps it going, then it ends once
+    Frames(5);
+    EXPECT_EQ(block(0)->material, plain);
+    controller->pieces[1]->Hurt(1);
+    EXPECT_EQ(block(1)->material, plain) << "a piece that is not the lowest takes no hit and shows none";
+}
