@@ -1,14 +1,17 @@
 // The shipped screens at the shapes players hold: tall phones (9:16, 9:20), a tablet (3:4) and a landscape
-// window. While a level is played, the HUD leaves the play area clear: no HUD element covers the tower and
-// bosses being fired at, nor those of the platform after it, at any platform of any level; and every panel
-// card fits the screen whole.
+// window. The start screen leaves the waiting crowd clear, and while a level is played the HUD leaves the play
+// area clear: no element covers the tower and bosses being fired at, nor those of the platform after it, at
+// any platform of any level; and every panel card fits the screen whole.
 #include "engine/content/ContentLoader.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TextLayout.h"
 #include "engine/ui/Canvas.h"
 #include "src/game/CanvasHandler.h"
 #include "src/game/GameManager.h"
 #include "src/gameplay/BossBehavior.h"
+#include "src/gameplay/GuyBehavior.h"
 #include "src/gameplay/LevelFlow.h"
 #include "src/gameplay/PlatformBehavior.h"
 #include "src/gameplay/TowerPiece.h"
@@ -94,6 +97,36 @@ bool ScreenBounds(const engine::SceneObject& object, engine::UiRect& out) {
     return any;
 }
 
+// Where a label's text is drawn within its element's screen rectangle: the measured block, placed by the
+// label's alignment (a long line wraps at the rectangle's width as the renderer does).
+engine::UiRect TextExtent(const engine::TextLabel& label, const engine::RectTransform& rect) {
+    const engine::UiRect box = rect.ScreenRect();
+    const float pixelsPerUnit = rect.Size().y > 0 ? box.size.y / rect.Size().y : 0;
+    const float size = label.size * pixelsPerUnit;
+    const engine::Font& font = engine::Font::Default();
+    engine::Vec2 text = label.shrinkToFit ? box.size
+                                          : engine::MeasureText(font, label.text, size, label.wrap ? box.size.x : 1e9f);
+    text = glm::min(text, box.size);
+    engine::Vec2 at = box.position + (box.size - text) * 0.5f;
+    if (label.alignment == engine::HorizontalAlignment::Left) at.x = box.position.x;
+    if (label.alignment == engine::HorizontalAlignment::Right) at.x = box.Max().x - text.x;
+    if (label.verticalAlignment == engine::VerticalAlignment::Top) at.y = box.Max().y - text.y;
+    if (label.verticalAlignment == engine::VerticalAlignment::Bottom) at.y = box.position.y;
+    return {at, text};
+}
+
+// What a panel draws, with screen rectangles: the active images in its tree, and the text of its labels.
+std::vector<Named> Graphics(const engine::SceneObject& panel) {
+    std::vector<Named> out;
+    for (auto* rect : panel.GetComponentsInTree<engine::RectTransform>()) {
+        const engine::SceneObject& o = rect->sceneObject();
+        if (!o.activeInTree()) continue;
+        if (o.GetComponent<engine::Image>()) out.push_back({o.name(), rect->ScreenRect()});
+        else if (auto* label = o.GetComponent<engine::TextLabel>()) out.push_back({o.name(), TextExtent(*label, *rect)});
+    }
+    return out;
+}
+
 struct Layout : ::testing::Test {
     engine::LogCapture log;  // the levels' info lines
     engine::AudioDevice audio{{.headless = true}};
@@ -113,26 +146,27 @@ TEST_F(Layout, HudLeavesTheTowersAheadClearAtEveryPlatform) {
             hw.world.Scenes().LoadScene(scene);
             hw.Idle(10);
             ASSERT_TRUE(GameManager::instance && LevelFlow::singleton && CanvasHandler::instance);
-            GameManager::instance->LevelInGame();
             LevelFlow& flow = *LevelFlow::singleton;
-            while (flow.targetPlatform) {
-                hw.Idle(45);  // the camera's glide to the current platform
+            // First the start screen over the waiting crowd, then the game's HUD at every platform.
+            for (bool started = false; flow.targetPlatform; started = true) {
                 std::vector<Named> hud;
-                for (engine::SceneObject* panel : {CanvasHandler::instance->gamePanel.Get(),
-                                                   hw.world.Find("Level Canvas/Currency")}) {
-                    ASSERT_TRUE(panel);
-                    // A panel's card with all it holds (effects such as confetti may fly in from outside).
-            engine::SceneObject* card = panel->FindChild("Card");
-            for (auto* rect : (card ? card : panel)->GetComponentsInTree<engine::RectTransform>()) {
-                        const engine::SceneObject& o = rect->sceneObject();
-                        if (o.activeInTree() && (o.GetComponent<engine::Image>() || o.GetComponent<engine::TextLabel>()))
-                            hud.push_back({o.name(), rect->ScreenRect()});
+                std::vector<Named> play;
+                if (!started) {
+                    hud = Graphics(*CanvasHandler::instance->startPanel);
+                    for (const auto& guy : flow.activeGuys) {
+                        if (!guy) continue;
+                        Named n{"waiting guy " + guy->sceneObject().name(), {}};
+                        if (ScreenBounds(guy->sceneObject(), n.rect)) play.push_back(n);
                     }
+                } else {
+                    hw.Idle(45);  // the camera's glide to the current platform
+                    hud = Graphics(*CanvasHandler::instance->gamePanel);
                 }
+                for (const Named& n : Graphics(*hw.world.Find("Level Canvas/Currency"))) hud.push_back(n);
                 // The platform fired at and the one after it: their towers and bosses.
                 std::vector<const PlatformBehavior*> ahead{flow.targetPlatform.Get()};
                 if (flow.PlatformIndex() + 2 < int(flow.platforms.size())) ahead.push_back(flow.platforms[flow.PlatformIndex() + 2].Get());
-                std::vector<Named> play;
+                size_t towers = play.size();
                 auto addIfAhead = [&](const engine::SceneObject& o, const std::string& what) {
                     for (const PlatformBehavior* p : ahead) {
                         engine::Vec3 d = o.transform().Position() - p->transform().Position();
@@ -142,14 +176,15 @@ TEST_F(Layout, HudLeavesTheTowersAheadClearAtEveryPlatform) {
                 };
                 for (auto* piece : hw.world.FindComponents<TowerPiece>()) addIfAhead(piece->sceneObject(), "tower piece");
                 for (auto* boss : hw.world.FindComponents<BossBehavior>()) addIfAhead(boss->sceneObject(), "boss");
-                ASSERT_FALSE(play.empty()) << "nothing found ahead at platform " << flow.PlatformIndex();
+                ASSERT_GT(play.size(), towers) << "nothing found ahead at platform " << flow.PlatformIndex();
                 for (const Named& h : hud)
                     for (const Named& p : play)
                         EXPECT_FALSE(Overlap(h.rect, p.rect))
-                            << "platform " << flow.PlatformIndex() << ": HUD \"" << h.name << "\" " << Describe(h.rect)
-                            << " covers " << p.name << " " << Describe(p.rect);
+                            << (started ? "platform " : "start screen, platform ") << flow.PlatformIndex() << ": \""
+                            << h.name << "\" " << Describe(h.rect) << " covers " << p.name << " " << Describe(p.rect);
                 if (HasFailure()) break;  // one platform's faults are enough to read
-                flow.Proceed();
+                if (started) flow.Proceed();
+                else GameManager::instance->LevelInGame();
             }
         }
     }
@@ -170,13 +205,11 @@ TEST_F(Layout, EveryPanelCardFitsTheScreen) {
             hw.Idle(40);  // the cards' pop-in
             // A panel's card with all it holds (effects such as confetti may fly in from outside).
             engine::SceneObject* card = panel->FindChild("Card");
-            for (auto* rect : (card ? card : panel)->GetComponentsInTree<engine::RectTransform>()) {
-                const engine::SceneObject& o = rect->sceneObject();
-                if (!o.activeInTree() || !(o.GetComponent<engine::Image>() || o.GetComponent<engine::TextLabel>())) continue;
-                const engine::UiRect r = rect->ScreenRect();
+            for (const Named& g : Graphics(card ? *card : *panel)) {
+                const engine::UiRect& r = g.rect;
                 EXPECT_TRUE(r.Min().x >= -0.5f && r.Min().y >= -0.5f && r.Max().x <= screen.Max().x + 0.5f &&
                             r.Max().y <= screen.Max().y + 0.5f)
-                    << panel->name() << "/" << o.name() << " " << Describe(r) << " leaves the screen " << Describe(screen);
+                    << panel->name() << "/" << g.name << " " << Describe(r) << " leaves the screen " << Describe(screen);
             }
             panel->SetActive(false);
         }
