@@ -1,7 +1,8 @@
 // A whole stress level timed frame by frame, phase by phase, beside three bare Bullet worlds of the same
 // bodies in the same process. A plain function with no benchmark library behind it, so any runner (the native
 // benchmarks, a browser page) can call it and print the figures its own way.
-//   Spawning  from the first frame until the gates have made the whole crowd and every guy flies;
+//   Spawning  from the first frame until the gates have made the whole crowd, every guy flies and the births
+//             have settled (`settleFrames` more: the pop-ins, the gates' punches, their count messages);
 //   Flight    the crowd in flight, until its front reaches the towers;
 //   Impact    the next `impactFrames` frames: the crowd meets the towers;
 //   Waiting   a second world: `guys` guys on the start platform crowding its attraction point, timed after
@@ -82,6 +83,7 @@ struct StressLevelRun {
 struct StressLevelOptions {
     int guys = 2000;
     bool raw = true;  // step the raw worlds beside the engine
+    int settleFrames = 40;
     int impactFrames = 150;
     int gatherFrames = 150;
     int waitingFrames = 300;
@@ -181,6 +183,7 @@ inline StressLevelRun RunStressLevel(const StressLevelOptions& options) {
             }
             timer.Frame(*spawning);
         }
+        for (int i = 0; i < options.settleFrames; ++i) timer.Frame(*spawning);
         if (options.raw) raw.Start(scene.world());
         PhaseFigures& flight = run[StressPhase::Flight];
         while (scene.FramesBeforeImpact() > 0) {

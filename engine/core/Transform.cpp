@@ -37,6 +37,16 @@ uint32_t Transform::Version() const {
 }
 
 void Transform::Recompute() const {
+    const SceneObject* parent = owner_->parent_;
+    if (parent && localPosition_ == Vec3(0) && localRotation_ == Quat(1, 0, 0, 0) && localScale_ == Vec3(1)) {
+        // Placed exactly on its parent (a character's animation objects and their frames): the parent's values.
+        const Transform& pt = parent->transform_;
+        world_ = pt.LocalToWorld();
+        worldRotation_ = pt.Rotation();
+        inverseKnown_ = false;
+        dirty_ = false;
+        return;
+    }
     // Translation * rotation * scale, written out: the rotation's columns scaled, the position in the last.
     const glm::mat3 r = glm::toMat3(localRotation_);
     Mat4 local(Vec4(r[0] * localScale_.x, 0), Vec4(r[1] * localScale_.y, 0), Vec4(r[2] * localScale_.z, 0), Vec4(localPosition_, 1));

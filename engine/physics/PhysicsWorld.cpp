@@ -58,7 +58,9 @@ struct RayCollector : btBroadphaseRayCallback {
 
 // Activates every body whose broadphase box meets a box: used when a static collider moves.
 struct WakeCollector : btBroadphaseAabbCallback {
+    int mask = -1;  // filter groups to wake
     bool process(const btBroadphaseProxy* proxy) override {
+        if (!(proxy->m_collisionFilterGroup & mask)) return true;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (TagOf(o).kind == ObjectKind::Body) o->activate();
         return true;
@@ -339,8 +341,10 @@ struct PhysicsWorld::Impl {
         btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
         if (extraMin) lo.setMin(*extraMin);
         if (extraMax) hi.setMax(*extraMax);
+        // Only what may collide with it can rest on it.
         WakeCollector wake;
-        broadphase.aabbTest(lo, hi, wake);
+        wake.mask = proxy->m_collisionFilterMask;
+        broadphase.AabbTest(lo, hi, wake, uint32_t(proxy->m_collisionFilterMask));
     }
 
     void RemoveBody(RigidBody& b) {
@@ -380,6 +384,13 @@ struct PhysicsWorld::Impl {
             bodies.pop_back();
             s.listIndex = -1;
         }
+    }
+
+    // Queries by layer find a body's colliders by their own layers, which may differ from the body's.
+    void NoteColliderLayers(BodyState& s) {
+        uint32_t layers = 0;
+        for (Collider* c : s.solids) layers |= 1u << c->sceneObject().layer();
+        broadphase.NoteColliderLayers(s.rb->getBroadphaseHandle(), layers);
     }
 
     void UpdateTriggers(BodyState& s) {
@@ -455,6 +466,7 @@ struct PhysicsWorld::Impl {
         proxy->m_collisionFilterGroup = empty ? 0 : GroupOf(s.layer);
         proxy->m_collisionFilterMask = empty ? 0 : MaskOf(s.layer);
         dynamics.refreshBroadphaseProxy(s.rb.get());
+        NoteColliderLayers(s);
         // Joint frames live in the body frame, which may have moved.
         while (!s.joints.empty()) DropConstraint(*s.joints.back());
         if (!b.isKinematic_) s.rb->activate(true);
@@ -744,6 +756,7 @@ struct PhysicsWorld::Impl {
             }
             s.velocityBefore = s.rb->getLinearVelocity();
             if (b->sceneObject().layer() != s.layer) RefilterBody(*b);
+            NoteColliderLayers(s);
             for (Collider* c : s.triggers)
                 if (c->sceneObject().layer() != S(*c).layer) RefilterStandalone(*c);
         };
@@ -889,7 +902,7 @@ void PhysicsWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, 
     AabbCollector collect;
     collect.found = &w.found;
     btVector3 reach(radius + w.sweep + 1e-4f, radius + w.sweep + 1e-4f, radius + w.sweep + 1e-4f);
-    w.broadphase.aabbTest(ToBt(centre) - reach, ToBt(centre) + reach, collect);
+    w.broadphase.AabbTest(ToBt(centre) - reach, ToBt(centre) + reach, collect, layerMask);
     w.ForEachCandidateCollider(w.found, layerMask, triggers, [&](Collider& c, const ShapePose& pose) {
         if (SphereTouches(Impl::S(c).shape, pose, centre, radius)) out.push_back(&c);
     });
@@ -914,7 +927,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
     }
     collect.m_lambda_max = length;
     btVector3 widen(w.sweep + 1e-4f, w.sweep + 1e-4f, w.sweep + 1e-4f);
-    w.broadphase.rayTest(from, from + dir * length, collect, -widen, widen);
+    w.broadphase.RayTest(from, from + dir * length, collect, -widen, widen, layerMask);
     bool any = false;
     float best = 0;
     w.ForEachCandidateCollider(w.found, layerMask, triggers, [&](Collider& c, const ShapePose& pose) {

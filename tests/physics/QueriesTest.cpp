@@ -115,6 +115,38 @@ TEST_F(QueriesTest, RaycastReturnsTheNearestHit) {
     EXPECT_GT(hit.normal.y, 0.1f);
 }
 
+// Queries by layer skip the trees of crowd layers they do not ask for, yet still find a crowd body's collider
+// that lies on an asked-for layer of its own.
+TEST_F(QueriesTest, LayerMasksReachIntoCrowdLayersOnlyWhereTheyAsk) {
+    world.layers().SetName(8, "Guy");
+    world.layers().SetName(9, "Hat");
+    world.layers().SetName(10, "Ground");
+    world.System<PhysicsSettings>().IgnoreLayerCollision(8, 8);
+    Ground().SetLayer(10);
+    auto& guy = Ball("Guy", {0, 0.25f, 0}, 0.25f);
+    guy.SetLayer(8);
+    auto& hat = Object("Hat", {0, 0.75f, 0}, &guy);
+    hat.AddComponent<SphereCollider>()->SetRadius(0.2f);
+    hat.SetLayer(9);
+    Steps(1);
+    guy.GetComponent<RigidBody>()->SetUseGravity(false);
+
+    struct Case {
+        std::vector<std::string> layers;
+        const char* first;     // what the ray down from above meets first
+        size_t overlapping;    // colliders within 0.5 m of a point between the guy and its hat
+    };
+    const Case cases[] = {{{"Guy"}, "Guy", 1}, {{"Hat"}, "Hat", 1}, {{"Ground"}, "Ground", 1}, {{"Guy", "Hat"}, "Hat", 2}};
+    for (const Case& c : cases) {
+        const uint32_t mask = Layers::GetMask(c.layers);
+        const std::string label = c.layers[0] + (c.layers.size() > 1 ? "+" + c.layers[1] : "");
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10, mask, hit)) << label;
+        EXPECT_EQ(hit.collider->sceneObject().name(), c.first) << label;
+        EXPECT_EQ(Physics::OverlapSphere({0, 0.5f, 0}, 0.5f, mask).size(), c.overlapping) << label;
+    }
+}
+
 TEST_F(QueriesTest, RaycastBoundaries) {
     auto& a = Box("A", {0, 0, 5}, {2, 2, 2}, false);
     auto& b = Box("B", {0, 0, 5}, {2, 2, 2}, false);  // the same place as A, made later

@@ -18,6 +18,7 @@ struct LayeredProxy : btDbvtProxy {
         stage = kLayeredStage;
     }
     int layer;  // the tree it is in; its filter group may change before it is destroyed
+    uint32_t colliderLayers = 0;  // noted so far
 };
 
 LayeredProxy* AsLayered(btBroadphaseProxy* proxy) {
@@ -125,22 +126,43 @@ void LayeredBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, bt
 
 void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                                 const btVector3& aabbMin, const btVector3& aabbMax) {
+    RayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax, ~0u);
+}
+
+void LayeredBroadphase::RayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                                const btVector3& aabbMin, const btVector3& aabbMax, uint32_t layers) {
     main_.rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
     AabbVisitor visitor;
     visitor.callback = &rayCallback;
-    for (Layer& layer : layers_)
-        if (layer.tree.m_root)
-            layer.tree.rayTestInternal(layer.tree.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse, rayCallback.m_signs,
-                                       rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack_, visitor);
+    for (int i = 0; i < kLayers; ++i) {
+        btDbvt& tree = layers_[size_t(i)].tree;
+        if (tree.m_root && (layers & ((1u << i) | layers_[size_t(i)].colliderLayers)))
+            tree.rayTestInternal(tree.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse, rayCallback.m_signs,
+                                 rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack_, visitor);
+    }
 }
 
 void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    AabbTest(aabbMin, aabbMax, callback, ~0u);
+}
+
+void LayeredBroadphase::AabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback,
+                                 uint32_t layers) {
     main_.aabbTest(aabbMin, aabbMax, callback);
     AabbVisitor visitor;
     visitor.callback = &callback;
     const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    for (Layer& layer : layers_)
-        if (layer.tree.m_root) layer.tree.collideTV(layer.tree.m_root, box, visitor);
+    for (int i = 0; i < kLayers; ++i) {
+        btDbvt& tree = layers_[size_t(i)].tree;
+        if (tree.m_root && (layers & ((1u << i) | layers_[size_t(i)].colliderLayers))) tree.collideTV(tree.m_root, box, visitor);
+    }
+}
+
+void LayeredBroadphase::NoteColliderLayers(btBroadphaseProxy* proxy, uint32_t layers) {
+    LayeredProxy* layered = AsLayered(proxy);
+    if (!layered || !(layers & ~layered->colliderLayers)) return;
+    layered->colliderLayers |= layers;
+    layers_[size_t(layered->layer)].colliderLayers |= layers;
 }
 
 void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {

@@ -12,6 +12,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <array>
+#include <cstdint>
 
 namespace engine::detail {
 
@@ -30,6 +31,14 @@ public:
     void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                  const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
     void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    // The queries above, skipping the trees of layers outside `layers` (one bit per layer); the main
+    // broadphase is searched whole. A ray or box that only wants some layers then never walks a crowd's tree.
+    // A tree is still searched for a layer of colliders noted on one of its objects (a body's collider on a
+    // child object of another layer), so queries that filter by the collider's layer miss nothing.
+    void RayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
+                 const btVector3& aabbMax, uint32_t layers);
+    void AabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback, uint32_t layers);
+    void NoteColliderLayers(btBroadphaseProxy* proxy, uint32_t layers);
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
     btOverlappingPairCache* getOverlappingPairCache() override { return main_.getOverlappingPairCache(); }
     const btOverlappingPairCache* getOverlappingPairCache() const override { return main_.getOverlappingPairCache(); }
@@ -45,6 +54,7 @@ private:
     struct Layer {
         btDbvt tree;
         int masks = 0;  // every filter mask of its objects so far: which layers it may pair with
+        uint32_t colliderLayers = 0;  // every collider layer noted on its objects so far
     };
 
     btDbvtBroadphase main_;
