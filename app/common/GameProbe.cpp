@@ -238,6 +238,26 @@ bool GameProbe::RenderToPng(const std::string& file, int width, int height) {
     return ok && CapturePng(world_, renderer, {float(width), float(height)}, file);
 }
 
+namespace {
+// A message box is as wide as its longest line: long lines (a file's full path, the parser's words) are
+// broken at spaces so that the box fits a phone-shaped window.
+constexpr size_t kBoxColumns = 60;
+std::string WrapLine(const std::string& line, size_t columns) {
+    std::string out;
+    size_t lineStart = 0, lastSpace = std::string::npos;
+    for (size_t i = 0; i < line.size(); ++i) {
+        out += line[i];
+        if (line[i] == ' ') lastSpace = out.size() - 1;
+        if (out.size() - lineStart > columns && lastSpace != std::string::npos && lastSpace > lineStart) {
+            out[lastSpace] = '\n';
+            lineStart = lastSpace + 1;
+            lastSpace = std::string::npos;
+        }
+    }
+    return out;
+}
+} // namespace
+
 bool GameProbe::ReturnToStartAfterFailedLoad(const std::vector<std::string>& errors, std::string& message) {
     auto& scenes = world_.Scenes();
     const std::string failed = scenes.ActiveSceneName();
@@ -247,7 +267,7 @@ bool GameProbe::ReturnToStartAfterFailedLoad(const std::vector<std::string>& err
     message = "Scene \"" + failed + "\" could not be loaded";
     message += startUpFailed ? "; the game cannot go on." : "; the game starts over.";
     constexpr size_t kShown = 8;
-    for (size_t i = 0; i < errors.size() && i < kShown; ++i) message += "\n" + errors[i];
+    for (size_t i = 0; i < errors.size() && i < kShown; ++i) message += "\n" + WrapLine(errors[i], kBoxColumns);
     if (errors.size() > kShown) message += "\n(" + std::to_string(errors.size() - kShown) + " more in the log)";
     scenes.lastLoadFailed = false;
     if (startUpFailed) return false;
