@@ -97,6 +97,21 @@ Sprite HandSprite(int s) {
     return c.ToSprite();
 }
 
+// One of the crowd, front on: a round head over a rounded body with two stubby legs and arms.
+Sprite GuySprite(int s) {
+    SpriteCanvas c(s, s);
+    auto at = [&](float x, float y) { return Vec2(x * s, y * s); };
+    c.Paint([&](Vec2 p) {
+        float d = Circle(p, at(0.5f, 0.78f), s * 0.16f);
+        d = std::min(d, RoundRect(p, at(0.5f, 0.45f), at(0.17f, 0.18f), s * 0.12f));
+        d = std::min(d, Segment(p, at(0.41f, 0.3f), at(0.39f, 0.08f), s * 0.07f));
+        d = std::min(d, Segment(p, at(0.59f, 0.3f), at(0.61f, 0.08f), s * 0.07f));
+        d = std::min(d, Segment(p, at(0.3f, 0.55f), at(0.2f, 0.34f), s * 0.055f));
+        return std::min(d, Segment(p, at(0.7f, 0.55f), at(0.8f, 0.34f), s * 0.055f));
+    });
+    return c.ToSprite();
+}
+
 Sprite SplatSprite(int s, uint32_t seed) {
     SpriteCanvas c(s, s);
     Lcg rng{seed * 2654435761u + 12345u};
@@ -149,7 +164,7 @@ struct Entry {
     Sprite (*make)();
 };
 
-const std::array<Entry, 14> kSprites{{
+const std::array<Entry, 15> kSprites{{
     {"panel", [] { return engine::RoundedRectSprite(128, 128, 34); }},
     {"bar", [] { return engine::RoundedRectSprite(96, 40, 16); }},
     {"circle", [] {
@@ -178,6 +193,7 @@ const std::array<Entry, 14> kSprites{{
          return c.ToSprite();
      }},
     {"hand", [] { return HandSprite(128); }},
+    {"guy", [] { return GuySprite(128); }},
     {"splat0", [] { return SplatSprite(128, 0); }},
     {"splat1", [] { return SplatSprite(128, 1); }},
     {"splat2", [] { return SplatSprite(128, 2); }},

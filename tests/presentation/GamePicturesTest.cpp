@@ -21,7 +21,7 @@ uint8_t AlphaAt(const Sprite& s, float u, float v) { // u, v in 0..1 from the to
 }
 
 TEST(GamePicturesTest, EveryNamedSpriteIsAnAntiAliasedWhiteShape) {
-    ASSERT_EQ(SpriteGen::Names().size(), 14u);
+    ASSERT_EQ(SpriteGen::Names().size(), 15u);
     for (std::string_view name : SpriteGen::Names()) {
         SCOPED_TRACE(std::string(name));
         const Sprite s = SpriteGen::Make(name);
