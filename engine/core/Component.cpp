@@ -63,10 +63,12 @@ bool Component::CallMethod(std::string_view method, int argument, bool hasArgume
 }
 
 RoutineId Component::StartRoutine(Routine routine) {
+    // Routines follow the object's activity, not the component's enabled flag: they run on while it is
+    // disabled, so they may start then too.
     World* w = world();
-    if (!w || !IsEnabledInTree()) {
+    if (!w || !object_->activeInTree()) {
         Log::Error("Routine could not be started on \"" + (object_ ? object_->name() : std::string("?")) +
-                   "\": the object is inactive or the component is disabled");
+                   "\": the object is inactive");
         return 0;
     }
     return w->StartRoutine(*this, std::move(routine));

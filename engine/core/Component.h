@@ -84,6 +84,8 @@ public:
     RoutineId StartRoutine(Routine routine);
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
+    // Its routines not yet finished or stopped.
+    uint32_t RoutineCount() const { return liveRoutines_; }
 
 private:
     friend class SceneObject;

@@ -15,6 +15,8 @@ World* gDefault = nullptr;
 std::vector<World*> gScopes;
 constexpr int kSlotFrame = 0, kSlotLateFrame = 1, kSlotPhysics = 2;
 constexpr uint32_t kSlotBits[3] = {kHookFrame, kHookLateFrame, kHookPhysicsStep};
+// The shortest period of a repeating call: a zero period would repeat without end within one frame.
+constexpr float kMinimumPeriod = 1e-4f;
 // Rounds of destruction a scene unload runs while removal hooks keep creating objects.
 constexpr int kUnloadPasses = 16;
 } // namespace
@@ -44,6 +46,7 @@ struct RoutineRecord {
     double wake = 0;
     uint64_t scheduledFrame = 0;
     uint64_t scheduledStep = 0;
+    bool scheduledInStep = false;  // a wait begun in a physics step may end later in the same frame
     bool running = false;
     bool cancelled = false;
 };
@@ -57,6 +60,7 @@ struct World::Impl {
     HookList hooks[3];
     std::vector<Ref<Component>> pendingStarts;
     std::vector<InvokeRecord> invokes;
+    std::vector<size_t> dueInvokes;  // a heap of indices into invokes, kept to reuse its memory
     uint64_t invokeSeq = 0;
     std::vector<std::unique_ptr<RoutineRecord>> routines;  // in id order: ids grow and removal keeps order
     RoutineRecord* running = nullptr;
@@ -109,6 +113,9 @@ World& CurrentWorld() { return *World::Current(); }
 void Destroy(SceneObject* object, float delay) { if (World* w = World::Current()) w->Destroy(object, delay); }
 void Destroy(Component* component) { if (World* w = World::Current()) w->Destroy(component); }
 void DestroyNow(SceneObject* object) { if (World* w = World::Current()) w->DestroyNow(object); }
+
+// The game time a caller sees: inside a physics step, the step's own time. Delays count from it.
+double World::Now() const { return time_.inPhysicsStep ? time_.fixedTime : time_.time; }
 SceneObject* Instantiate(const SceneObject* original, Vec3 position, Quat rotation, SceneObject* parent) {
     World* w = World::Current();
     return w ? w->Instantiate(original, position, rotation, parent) : nullptr;
@@ -466,7 +473,7 @@ void World::Destroy(SceneObject* object, float delay) {
         return;
     }
     if (delay > 0) {
-        impl_->destroyObjects.push_back({Ref<SceneObject>(object), time_.time + delay});
+        impl_->destroyObjects.push_back({Ref<SceneObject>(object), Now() + delay});
         return;
     }
     if (object->pendingDestroy_) return;
@@ -565,7 +572,7 @@ void World::ScheduleInvoke(Component& c, std::string_view method, float delay, f
                    c.sceneObject().name() + "\"; add it to the type's Describe table");
         return;
     }
-    impl_->invokes.push_back({Ref<Component>(&c), m, time_.time + std::max(0.0f, delay), period, repeating,
+    impl_->invokes.push_back({Ref<Component>(&c), m, Now() + std::max(0.0f, delay), period, repeating,
                               impl_->invokeSeq++});
 }
 
@@ -582,21 +589,40 @@ bool World::IsInvoking(const Component& c, std::string_view method) const {
 
 void World::RunInvokes() {
     auto& list = impl_->invokes;
-    std::vector<size_t> due;
+    const double now = time_.time + 1e-9;
+    // Every call that fell due in this frame runs, each tick of a repeating one too, in the order of due time
+    // and then of scheduling. Calls scheduled by these calls wait for a later frame.
+    auto& due = impl_->dueInvokes;
+    auto later = [&list](size_t a, size_t b) {
+        return list[a].due != list[b].due ? list[a].due > list[b].due : list[a].seq > list[b].seq;
+    };
+    due.clear();
     for (size_t i = 0; i < list.size(); ++i)
-        if (!list[i].done && list[i].due <= time_.time + 1e-9) due.push_back(i);
-    std::sort(due.begin(), due.end(), [&](size_t a, size_t b) {
-        return list[a].due != list[b].due ? list[a].due < list[b].due : list[a].seq < list[b].seq;
-    });
-    for (size_t i : due) {
-        // Copy out: the call may schedule more invokes and move the list.
-        InvokeRecord rec = list[i];
+        if (!list[i].done && list[i].due <= now) due.push_back(i);
+    std::make_heap(due.begin(), due.end(), later);
+    while (!due.empty()) {
+        std::pop_heap(due.begin(), due.end(), later);
+        const size_t i = due.back();
+        due.pop_back();
+        // By index: the call may schedule more and move the list (nothing leaves it before the end).
+        InvokeRecord& rec = list[i];
         if (rec.done) continue;
         Component* c = rec.target.Get();
-        if (!c) { list[i].done = true; continue; }
-        if (rec.repeating) list[i].due = rec.due + std::max(rec.period, 1e-4f);
-        else list[i].done = true;
-        rec.method->call(*c, 0);
+        if (!c) {
+            rec.done = true;
+            continue;
+        }
+        const MethodInfo* method = rec.method;
+        if (rec.repeating) {
+            rec.due += std::max(rec.period, kMinimumPeriod);
+            if (rec.due <= now) {
+                due.push_back(i);
+                std::push_heap(due.begin(), due.end(), later);
+            }
+        } else {
+            rec.done = true;
+        }
+        method->call(*c, 0);
     }
     std::erase_if(list, [](const InvokeRecord& r) { return r.done || !r.target; });
 }
@@ -615,7 +641,8 @@ void World::ScheduleRoutineWait(WaitKind kind, double seconds) {
     r->wait = kind;
     r->scheduledFrame = time_.frameCount;
     r->scheduledStep = impl_->physicsSteps;
-    if (kind == WaitKind::Seconds) r->wake = time_.time + seconds;
+    r->scheduledInStep = time_.inPhysicsStep;
+    if (kind == WaitKind::Seconds) r->wake = Now() + seconds;
     else if (kind == WaitKind::RealSeconds) r->wake = time_.realTime + seconds;
 }
 
@@ -703,7 +730,9 @@ void World::RunRoutines(WaitKind kind) {
         switch (kind) {
         case WaitKind::Frame: ready = r.scheduledFrame < time_.frameCount; break;
         case WaitKind::PhysicsStep: ready = r.scheduledStep < impl_->physicsSteps; break;
-        case WaitKind::Seconds: ready = r.scheduledFrame < time_.frameCount && time_.time + 1e-9 >= r.wake; break;
+        case WaitKind::Seconds:
+            ready = (r.scheduledFrame < time_.frameCount || r.scheduledInStep) && time_.time + 1e-9 >= r.wake;
+            break;
         case WaitKind::RealSeconds: ready = r.scheduledFrame < time_.frameCount && time_.realTime + 1e-9 >= r.wake; break;
         default: break;
         }

@@ -169,6 +169,7 @@ public:
 private:
     friend class SceneDirector;
     friend class SceneObject;
+    double Now() const;
     void RunPhysicsStep();
     void RunInvokes();
     void RunRoutines(WaitKind kind);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace engine;
 
@@ -22,8 +23,19 @@ public:
     static void Describe(TypeInfo<Caller>& t) {
         t.Field("label", &Caller::label).Method("Win", &Caller::Win).Method("Tick", &Caller::Tick);
     }
-    void Win() { ++wins; Note(label + ":Win@" + std::to_string(int(Time::GameTime() * 100 + 0.5))); }
-    void Tick() { ++ticks; }
+    std::function<void()> onWin, onTick, onFirstStep;
+    void Win() {
+        ++wins;
+        Note(label + ":Win@" + std::to_string(int(Time::GameTime() * 100 + 0.5)));
+        if (onWin) onWin();
+    }
+    void Tick() {
+        ++ticks;
+        if (onTick) onTick();
+    }
+    void OnPhysicsStep() override {
+        if (onFirstStep) std::exchange(onFirstStep, nullptr)();
+    }
     void OnSceneLoaded() override { Note(label + ":SceneLoaded"); }
     void OnStart() override { Note(label + ":Start"); }
     void OnCreate() override { Note(label + ":Create"); }
@@ -34,6 +46,10 @@ public:
             ++*counter;
             co_await WaitSeconds(0.1f);
         }
+    }
+    Routine After(float seconds, bool* done) {
+        co_await WaitSeconds(seconds);
+        *done = true;
     }
     Routine Steps(int* counter) {
         for (int i = 0; i < 3; ++i) {
@@ -75,6 +91,59 @@ TEST_F(Scheduling, InvokeRepeatingAndCancel) {
     c->CancelInvoke();
     tw.Seconds(2, 0.05f);
     EXPECT_EQ(c->ticks, 3);
+}
+
+TEST_F(Scheduling, RepeatingCallsRunEveryTickThatFellDueInDueOrder) {
+    // Periods and frame lengths that sum exactly in binary, so ties are real ties.
+    auto* b = tw.world.CreateObject("B").AddComponent<Caller>();
+    auto* a = tw.world.CreateObject("A").AddComponent<Caller>();
+    a->label = "a";
+    b->label = "b";
+    b->InvokeRepeating("Tick", 0.09375f, 0.09375f);
+    a->InvokeRepeating("Tick", 0.0625f, 0.0625f);
+    std::vector<std::string> order;
+    auto note = [&order](Caller* c) { return [&order, c] { order.push_back(c->label + std::to_string(c->ticks)); }; };
+    // Ticks are told apart by the count each call leaves behind.
+    a->onTick = note(a);
+    b->onTick = note(b);
+    tw.Frames(1, 0.3125f);
+    // Due at 0.0625 a, 0.09375 b, 0.125 a, 0.1875 b and a (b was scheduled first), 0.25 a, 0.28125 b, 0.3125 a.
+    EXPECT_EQ(order, (std::vector<std::string>{"a1", "b1", "a2", "b2", "a3", "a4", "b3", "a5"}));
+
+    auto* fast = tw.world.CreateObject("Fast").AddComponent<Caller>();
+    fast->InvokeRepeating("Tick", 0.01f, 0.01f);
+    tw.Seconds(1, 0.05f);
+    EXPECT_NEAR(fast->ticks, 100, 1);
+}
+
+TEST_F(Scheduling, DelaysStartedInAPhysicsStepCountFromTheStep) {
+    // One long frame of 15 steps; the first step starts three 0.05 s delays, due at 0.07 s, within the frame.
+    auto& o = tw.world.CreateObject("A");
+    auto* c = o.AddComponent<Caller>();
+    auto& doomed = tw.world.CreateObject("Doomed");
+    Ref<SceneObject> doomedRef = &doomed;
+    bool resumed = false;
+    c->onFirstStep = [&] {
+        EXPECT_NEAR(Time::GameTime(), 0.02, 1e-6);
+        c->Invoke("Win", 0.05f);
+        c->StartRoutine(c->After(0.05f, &resumed));
+        tw.world.Destroy(&doomed, 0.05f);
+    };
+    tw.Frames(1, 0.3f);
+    EXPECT_EQ(c->wins, 1);
+    EXPECT_TRUE(resumed);
+    EXPECT_FALSE(doomedRef);
+}
+
+TEST_F(Scheduling, DueCallsRunInDueOrderNotSchedulingOrder) {
+    auto* c = tw.world.CreateObject("A").AddComponent<Caller>();
+    c->Invoke("Tick", 0.2f);
+    c->Invoke("Win", 0.1f);
+    std::vector<std::string> order;
+    c->onTick = [&] { order.push_back("Tick"); };
+    c->onWin = [&] { order.push_back("Win"); };
+    tw.Frames(1, 0.25f);
+    EXPECT_EQ(order, (std::vector<std::string>{"Win", "Tick"}));
 }
 
 TEST_F(Scheduling, UnknownMethodNameIsOneErrorLine) {
@@ -123,6 +192,23 @@ TEST_F(Scheduling, RoutinesStopOnDeactivationButNotOnDisabling) {
     o.SetActive(true);
     tw.Seconds(0.5f, 0.01f);
     EXPECT_EQ(count, 6);  // a stopped routine stays stopped
+}
+
+TEST_F(Scheduling, RoutinesStartOnADisabledComponentButNotOnAnInactiveObject) {
+    auto& o = tw.world.CreateObject("A");
+    auto* c = o.AddComponent<Caller>();
+    c->SetEnabled(false);
+    int count = 0;
+    EXPECT_NE(c->StartRoutine(c->Counter(&count)), 0u);
+    tw.Seconds(0.25f, 0.01f);
+    EXPECT_EQ(count, 3);
+
+    LogCapture log;
+    o.SetActive(false);
+    int never = 0;
+    EXPECT_EQ(c->StartRoutine(c->Counter(&never)), 0u);
+    EXPECT_EQ(never, 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
 
 TEST_F(Scheduling, RoutineWaitingForPhysicsStepsAdvancesOncePerStep) {

@@ -44,6 +44,7 @@ TEST_F(Timescale, OffInTheSameFrameStartsBackFromTheValueReached) {
     manager->SlowmoOn();  // 0.68
     manager->SlowmoOff(); // from 0.68 towards 1: 0.68 + 0.32 * 0.4
     EXPECT_NEAR(engine::Time::TimeScale(), 0.808f, 1e-5f);
+    EXPECT_EQ(manager->RoutineCount(), 1u);  // the slide down was stopped: one slide at a time
     tw.Frames(3, 0.02f);
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
 }
@@ -57,4 +58,21 @@ TEST_F(Timescale, SlowdownHappensOncePerScene) {
     tw.Frames(3, 0.02f);
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
     EXPECT_TRUE(manager->SlowingDown());
+}
+
+TEST_F(Timescale, OnAfterOffReplacesTheSlideBack) {
+    manager->SlowmoOff();
+    manager->SlowmoOn();
+    EXPECT_EQ(manager->RoutineCount(), 1u);
+    tw.Frames(3, 0.02f);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.2f);
+}
+
+TEST_F(Timescale, ADisabledManagerStillSlowsTime) {
+    // Routines follow the object's activity, not the component's enabled flag.
+    manager->SetEnabled(false);
+    manager->SlowmoOn();
+    EXPECT_NEAR(engine::Time::TimeScale(), 0.68f, 1e-5f);
+    tw.Frames(3, 0.02f);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.2f);
 }
