@@ -6,6 +6,8 @@
 //   Ref<Component> c = gm; Ref<GameManager> back = c.As<GameManager>();
 #pragma once
 
+#include "engine/core/Assert.h"
+
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -77,8 +79,8 @@ public:
     Ref& operator=(std::nullptr_t) { Reset(); return *this; }
 
     T* Get() const { return anchor_ && anchor_->object ? static_cast<T*>(anchor_->object) : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     void Reset() { Object::Release(anchor_); anchor_ = nullptr; }
 
@@ -92,6 +94,11 @@ public:
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
 private:
+    T* Checked() const {
+        T* object = Get();
+        TOPPLE_REQUIRE(object, "a Ref is dereferenced while empty (its target was destroyed or never set); test it first");
+        return object;
+    }
     detail::Anchor* anchor_ = nullptr;
 };
 

@@ -109,7 +109,11 @@ World::Scope::~Scope() {
     if (!gScopes.empty()) gScopes.pop_back();
 }
 
-World& CurrentWorld() { return *World::Current(); }
+World& CurrentWorld() {
+    World* w = World::Current();
+    TOPPLE_REQUIRE(w, "the current world is asked for while no world exists; create a World first");
+    return *w;
+}
 void Destroy(SceneObject* object, float delay) { if (World* w = World::Current()) w->Destroy(object, delay); }
 void Destroy(Component* component) { if (World* w = World::Current()) w->Destroy(component); }
 void DestroyNow(SceneObject* object) { if (World* w = World::Current()) w->DestroyNow(object); }
@@ -468,10 +472,9 @@ void World::ForEachComponent(const std::function<void(Component&)>& f, bool incl
 
 void World::Destroy(SceneObject* object, float delay) {
     if (!object || object->IsDestroyed()) return;
-    if (object->world_ != this) {
-        Log::Error("Destroy was given \"" + object->name() + "\", which is not a live object of this world; nothing destroyed");
+    if (!TOPPLE_ASSERT(object->world_ == this, "Destroy was given \"" + object->name() +
+                                                   "\", which is not a live object of this world; nothing destroyed"))
         return;
-    }
     if (delay > 0) {
         impl_->destroyObjects.push_back({Ref<SceneObject>(object), Now() + delay});
         return;
@@ -481,8 +484,14 @@ void World::Destroy(SceneObject* object, float delay) {
     impl_->destroyObjects.push_back({Ref<SceneObject>(object), 0});
 }
 
+// A component of another world (or of no object) is not this world's to destroy.
+static bool OwnedBy(const Component& c, const World& w, const char* call) {
+    return TOPPLE_ASSERT(c.world() == &w, std::string(call) + " was given a " + c.Type().Name() +
+                                              " that is not a live component of this world; nothing destroyed");
+}
+
 void World::Destroy(Component* component) {
-    if (!component || component->IsDestroyed()) return;
+    if (!component || component->IsDestroyed() || !OwnedBy(*component, *this, "Destroy")) return;
     impl_->destroyComponents.emplace_back(component);
 }
 
@@ -530,10 +539,9 @@ void World::MarkDestroying(SceneObject& o) {
 
 void World::DestroyNow(SceneObject* object) {
     if (!object || object->IsDestroyed() || object->destroying_) return;
-    if (object->world_ != this) {
-        Log::Error("DestroyNow was given \"" + object->name() + "\", which is not a live object of this world; nothing destroyed");
+    if (!TOPPLE_ASSERT(object->world_ == this, "DestroyNow was given \"" + object->name() +
+                                                   "\", which is not a live object of this world; nothing destroyed"))
         return;
-    }
     MarkDestroying(*object);
     Scope scope(*this);
     DeactivateTree(*object);
@@ -543,7 +551,7 @@ void World::DestroyNow(SceneObject* object) {
 }
 
 void World::DestroyNow(Component* component) {
-    if (!component || component->IsDestroyed()) return;
+    if (!component || component->IsDestroyed() || !OwnedBy(*component, *this, "DestroyNow")) return;
     Component& c = *component;
     SceneObject& o = *c.object_;
     Scope scope(*this);
