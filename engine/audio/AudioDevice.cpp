@@ -80,6 +80,21 @@ void AudioDevice::Play(std::shared_ptr<const AudioClip> clip, float volume) {
     mixer_.Play(std::move(clip), volume);
 }
 
+int AudioDevice::PlayLoop(std::shared_ptr<const AudioClip> clip, float volume) {
+    Lock lock(*this);
+    return mixer_.PlayLoop(std::move(clip), volume);
+}
+
+void AudioDevice::Stop(int loopId) {
+    Lock lock(*this);
+    mixer_.Stop(loopId);
+}
+
+bool AudioDevice::IsPlaying(int loopId) const {
+    Lock lock(*this);
+    return mixer_.IsPlaying(loopId);
+}
+
 void AudioDevice::StopAll() {
     Lock lock(*this);
     mixer_.StopAll();

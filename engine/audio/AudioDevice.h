@@ -34,6 +34,9 @@ public:
     bool IsOpen() const { return deviceId_ != 0; }
 
     void Play(std::shared_ptr<const AudioClip> clip, float volume = 1);
+    int PlayLoop(std::shared_ptr<const AudioClip> clip, float volume = 1);  // see Mixer::PlayLoop
+    void Stop(int loopId);
+    bool IsPlaying(int loopId) const;
     void StopAll();
     void SetMasterVolume(float volume);
     float MasterVolume() const;

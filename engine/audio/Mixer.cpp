@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -23,10 +24,10 @@ Mixer::Mixer(MixerSettings settings)
     voices_.reserve(maxVoices_);
 }
 
-void Mixer::Play(std::shared_ptr<const AudioClip> clip, float volume) {
+bool Mixer::Admit(const std::shared_ptr<const AudioClip>& clip, float& volume) {
     if (!clip) {
         Log::Warning("Mixer: Play was given no clip; check that the clip name resolves before playing it");
-        return;
+        return false;
     }
     if (!(volume >= 0) || !std::isfinite(volume)) {
         Log::Warning("Mixer: clip '" + clip->name + "' was played at volume " + std::to_string(volume) +
@@ -37,9 +38,35 @@ void Mixer::Play(std::shared_ptr<const AudioClip> clip, float volume) {
         played_.push_back({clip->name, volume});
     else
         ++unrecordedPlays_;
-    if (clip->samples.empty()) return;
-    if (voices_.size() >= maxVoices_) voices_.erase(voices_.begin());
+    return !clip->samples.empty();
+}
+
+void Mixer::MakeRoom() {
+    if (voices_.size() < maxVoices_) return;
+    auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.loopId == 0; });
+    voices_.erase(oldest != voices_.end() ? oldest : voices_.begin());
+}
+
+void Mixer::Play(std::shared_ptr<const AudioClip> clip, float volume) {
+    if (!Admit(clip, volume)) return;
+    MakeRoom();
     voices_.push_back({std::move(clip), 0, volume});
+}
+
+int Mixer::PlayLoop(std::shared_ptr<const AudioClip> clip, float volume) {
+    if (!Admit(clip, volume)) return 0;
+    MakeRoom();
+    lastLoopId_ = lastLoopId_ == std::numeric_limits<int>::max() ? 1 : lastLoopId_ + 1;
+    voices_.push_back({std::move(clip), 0, volume, lastLoopId_});
+    return lastLoopId_;
+}
+
+void Mixer::Stop(int loopId) {
+    if (loopId != 0) std::erase_if(voices_, [loopId](const Voice& v) { return v.loopId == loopId; });
+}
+
+bool Mixer::IsPlaying(int loopId) const {
+    return loopId != 0 && std::any_of(voices_.begin(), voices_.end(), [loopId](const Voice& v) { return v.loopId == loopId; });
 }
 
 void Mixer::Mix(float* out, int frames) {
@@ -48,17 +75,24 @@ void Mixer::Mix(float* out, int frames) {
     std::fill(out, out + count, 0.0f);
     for (Voice& voice : voices_) {
         const std::vector<float>& samples = voice.clip->samples;
-        const int n = std::min(frames, static_cast<int>(samples.size()) - voice.position);
-        if (!muted_) {
-            const float gain = voice.volume * masterVolume_;
-            const float* src = samples.data() + voice.position;
-            for (int i = 0; i < n; ++i) {
-                const float s = src[i] * gain;
-                float* frame = out + static_cast<std::size_t>(i) * channels_;
-                for (int c = 0; c < channels_; ++c) frame[c] += s;
+        const int length = static_cast<int>(samples.size());
+        // A looping voice runs on from its clip's start within the same buffer.
+        for (int done = 0; done < frames;) {
+            const int n = std::min(frames - done, length - voice.position);
+            if (!muted_) {
+                const float gain = voice.volume * masterVolume_;
+                const float* src = samples.data() + voice.position;
+                for (int i = 0; i < n; ++i) {
+                    const float s = src[i] * gain;
+                    float* frame = out + static_cast<std::size_t>(done + i) * channels_;
+                    for (int c = 0; c < channels_; ++c) frame[c] += s;
+                }
             }
+            voice.position += n;
+            done += n;
+            if (voice.loopId == 0) break;
+            if (voice.position >= length) voice.position = 0;
         }
-        voice.position += n;
     }
     // A finished voice may drop the last reference to its clip here, on the audio thread; clips are
     // normally held by the content as well, so this is rarely the free.

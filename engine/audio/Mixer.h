@@ -1,5 +1,6 @@
-// Sums one-shot voices into an interleaved float buffer: each Play starts a voice that runs its clip once at
-// its own volume scale and ends by itself. The mixer keeps a shared reference to each playing clip. It does
+// Sums voices into an interleaved float buffer: each Play starts a voice that runs its clip once at its own
+// volume scale and ends by itself; a PlayLoop voice (music) runs its clip over and over, without a gap, until
+// it is stopped by the id it returned. The mixer keeps a shared reference to each playing clip. It does
 // no locking: AudioDevice calls Mix from the audio thread and guards every other call with the device lock;
 // headless runs and tests call it directly.
 //   engine::Mixer mixer({.channels = 2});
@@ -35,6 +36,11 @@ public:
 
     // volume scales the clip's samples (1 = as recorded); negative or non-finite volumes play silently.
     void Play(std::shared_ptr<const AudioClip> clip, float volume = 1);
+    // 0 when nothing could start (no clip, or an empty one). Looping voices are never the oldest voice that
+    // a full mixer stops for a new one.
+    int PlayLoop(std::shared_ptr<const AudioClip> clip, float volume = 1);
+    void Stop(int loopId);
+    bool IsPlaying(int loopId) const;
     // Writes frames * Channels() samples: every voice's next frames, scaled by its volume and the master
     // volume, summed and clipped to [-1, 1]. Muting silences the output but voices keep running, so a
     // sound muted halfway does not resume later.
@@ -60,7 +66,12 @@ private:
         std::shared_ptr<const AudioClip> clip;
         int position = 0;
         float volume = 1;
+        int loopId = 0;  // 0: a one-shot voice
     };
+
+    // Records the play and checks its volume; false when there is nothing to play.
+    bool Admit(const std::shared_ptr<const AudioClip>& clip, float& volume);
+    void MakeRoom();
 
     int channels_;
     std::size_t maxVoices_;
@@ -70,6 +81,7 @@ private:
     bool muted_ = false;
     std::vector<PlayedClip> played_;
     std::size_t unrecordedPlays_ = 0;
+    int lastLoopId_ = 0;
 };
 
 } // namespace engine

@@ -21,6 +21,11 @@ void SetCurrentAudioDevice(engine::AudioDevice* device);
 // Returns whether sound is on.
 bool ApplySoundPreference(std::string_view key);
 
+// Starts the music loop on the current device unless it already plays there; it then plays on across scene
+// loads, silenced with everything else by the sound setting. Nothing without a device.
+void KeepMusicPlaying(float volume);
+bool MusicPlaying();
+
 // The clips played on the current device since it was installed or last cleared, oldest first, for the
 // headless report. Empty without a device.
 std::vector<engine::PlayedClip> PlayedSounds();

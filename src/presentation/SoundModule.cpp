@@ -7,7 +7,10 @@ namespace game {
 
 void SoundModule::OnCreate() { Instance = this; }
 
-void SoundModule::OnStart() { ApplySoundPreference(soundPreference); }
+void SoundModule::OnStart() {
+    ApplySoundPreference(soundPreference);
+    if (musicVolume > 0) KeepMusicPlaying(musicVolume);
+}
 
 void SoundModule::PlayClip(int index) { PlayClip(index, 1); }
 
@@ -26,6 +29,7 @@ void SoundModule::Describe(engine::TypeInfo<SoundModule>& t) {
     t.Field("sources", &SoundModule::sources)
      .Field("clips", &SoundModule::clips)
      .Field("soundPreference", &SoundModule::soundPreference)
+     .Field("musicVolume", &SoundModule::musicVolume)
      .Method("PlayClip", static_cast<void (SoundModule::*)(int)>(&SoundModule::PlayClip));
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace game {
@@ -130,6 +131,38 @@ std::vector<float> Smash() {
         .Finish(0.8f);
 }
 
+// Chords of the loop, one a bar: C, A minor, F, G, as the arpeggio's four notes and the bass's root.
+struct Bar {
+    std::array<float, 4> arpeggio;
+    float bass;
+};
+constexpr std::array<Bar, 4> kBars{{{{C5, E5, G5, E5}, 130.81f},
+                                    {{220.0f * 2, C5, E5, C5}, 110.0f},
+                                    {{349.23f, 440.0f, C5, 440.0f}, 87.31f},
+                                    {{G4, B3 * 2, 587.33f, B3 * 2}, 98.0f}}};
+
+std::vector<float> Music() {
+    constexpr float beat = 0.5f;  // 120 beats a minute
+    Builder b(4 * 4 * beat);
+    for (std::size_t bar = 0; bar < kBars.size(); ++bar) {
+        const float start = float(bar) * 4 * beat;
+        for (int half = 0; half < 2; ++half)  // the bass on beats one and three
+            b.Add(Tone{.start = start + float(half) * 2 * beat, .length = 1.9f * beat, .fromHz = kBars[bar].bass,
+                       .toHz = kBars[bar].bass, .amplitude = 0.55f, .envelope = {0.01f, 0.45f},
+                       .harmonics = {1, 0.25f}});
+        for (int step = 0; step < 8; ++step) {  // eighth notes up and down the chord
+            const float hz = kBars[bar].arpeggio[std::size_t(step % 4)] * (step >= 4 ? 2.0f : 1.0f);
+            b.Add(Tone{.start = start + float(step) * beat / 2, .length = 0.45f, .fromHz = hz, .toHz = hz,
+                       .amplitude = 0.32f, .envelope = {0.004f, 0.12f}, .harmonics = {1, 0.3f, 0.12f}});
+        }
+        for (int tick = 0; tick < 4; ++tick)  // off-beat ticks
+            b.Add(NoiseBurst{.start = start + (float(tick) + 0.5f) * beat, .length = 0.05f, .amplitude = 0.12f,
+                             .envelope = {0.001f, 0.012f}, .fromCutoffHz = 9000, .toCutoffHz = 6000,
+                             .seed = 90u + std::uint32_t(tick)});
+    }
+    return b.Finish(0.5f);
+}
+
 struct Recipe {
     std::string_view name;
     std::vector<float> (*make)();
@@ -152,6 +185,11 @@ std::shared_ptr<engine::AudioClip> SynthesizeClip(std::string_view name) {
     for (const Recipe& recipe : kRecipes)
         if (recipe.name == name) return std::make_shared<engine::AudioClip>(std::string(name), recipe.make());
     return nullptr;
+}
+
+std::shared_ptr<const engine::AudioClip> MusicLoop() {
+    static const std::shared_ptr<const engine::AudioClip> clip = std::make_shared<engine::AudioClip>("music", Music());
+    return clip;
 }
 
 std::span<const std::string_view> SynthClipNames() { return kNames; }

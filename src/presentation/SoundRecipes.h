@@ -18,4 +18,8 @@ namespace game {
 std::shared_ptr<engine::AudioClip> SynthesizeClip(std::string_view name);
 std::span<const std::string_view> SynthClipNames();
 
+// The game's music: a light loop of eight seconds (four bars at 120 beats a minute: a plucked arpeggio over
+// a soft bass and ticks of noise), made once per process on first use and shared; it loops without a seam.
+std::shared_ptr<const engine::AudioClip> MusicLoop();
+
 } // namespace game

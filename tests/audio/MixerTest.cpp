@@ -69,6 +69,36 @@ TEST(Mixer, StealsTheOldestVoiceAtTheCap) {
     EXPECT_EQ(mixer.Played().size(), 4u);  // the stolen play is still on record
 }
 
+TEST(Mixer, LoopRunsOnWithoutAGapSurvivesTheCapAndStopsByItsId) {
+    LogCapture log;
+    Mixer mixer({.channels = 1, .maxVoices = 2});
+    // A ramp 1..5, so the sample order shows where the loop wraps.
+    auto ramp = std::make_shared<AudioClip>("tune", std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f});
+    const int id = mixer.PlayLoop(ramp, 1.0f);
+    ASSERT_NE(id, 0);
+    const std::vector<float> first = MixFrames(mixer, 7), second = MixFrames(mixer, 6);
+    const std::vector<float> expectFirst{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.1f, 0.2f};
+    const std::vector<float> expectSecond{0.3f, 0.4f, 0.5f, 0.1f, 0.2f, 0.3f};
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_FLOAT_EQ(first[i], expectFirst[i]) << i;
+    for (size_t i = 0; i < second.size(); ++i) EXPECT_FLOAT_EQ(second[i], expectSecond[i]) << i;
+
+    // One-shots beyond the cap steal each other, never the loop.
+    for (float value : {0.01f, 0.02f, 0.04f}) mixer.Play(Constant("v", value, 50), 1.0f);
+    EXPECT_TRUE(mixer.IsPlaying(id));
+    EXPECT_NEAR(MixFrames(mixer, 1)[0], 0.4f + 0.04f, 1e-6f);
+
+    const int other = mixer.PlayLoop(Constant("other", 0.25f, 3), 1.0f);
+    EXPECT_NE(other, id);
+    mixer.Stop(id);
+    EXPECT_FALSE(mixer.IsPlaying(id));
+    EXPECT_TRUE(mixer.IsPlaying(other));
+    EXPECT_NEAR(MixFrames(mixer, 1)[0], 0.25f, 1e-6f) << "the stopped loop is silent, the other plays on";
+    EXPECT_EQ(mixer.PlayLoop(nullptr, 1.0f), 0);
+    EXPECT_TRUE(log.Contains("no clip"));
+    EXPECT_EQ(mixer.PlayLoop(Constant("empty", 0, 0), 1.0f), 0);
+    mixer.Stop(0);  // nothing
+}
+
 TEST(Mixer, MuteSilencesButVoicesKeepRunning) {
     Mixer mixer({.channels = 2});
     mixer.Play(Constant("long", 0.5f, 30), 1.0f);

@@ -131,8 +131,14 @@ TEST_F(Templates, ServicesAreReady) {
             EXPECT_NE(palettes[i]->colors[size_t(Colors::SKYHORIZON)], palettes[j]->colors[size_t(Colors::SKYHORIZON)]);
         }
     }
+    ASSERT_EQ(audio.Played().size(), 1u);
+    EXPECT_EQ(audio.Played()[0].name, "music") << "the music starts with the services";
+    EXPECT_TRUE(MusicPlaying());
+    Instance("Services");  // a second scene's services keep the one loop going
+    hw.Idle(2);
+    EXPECT_EQ(audio.Played().size(), 1u);
     for (int clip = 0; clip < int(SoundModule::Instance->clips.size()); ++clip) SoundModule::Instance->PlayClip(clip);
-    ASSERT_EQ(audio.Played().size(), SoundModule::Instance->clips.size());
+    ASSERT_EQ(audio.Played().size(), SoundModule::Instance->clips.size() + 1);
     EXPECT_EQ(audio.Played().back().name, "smash");
     EXPECT_TRUE(CamFollow::Instance);
     EXPECT_EQ(CamFollow::Instance->GetComponent<engine::Camera>()->depthTextureMode, engine::DepthTextureMode::Depth);

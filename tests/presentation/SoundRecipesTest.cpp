@@ -58,6 +58,26 @@ TEST(SoundRecipes, ClipsDifferFromEachOther) {
             EXPECT_NE(clips[a]->samples, clips[b]->samples) << clips[a]->name << " " << clips[b]->name;
 }
 
+TEST(SoundRecipes, MusicIsALightLoopWithoutASeam) {
+    const std::shared_ptr<const AudioClip> music = MusicLoop();
+    ASSERT_TRUE(music);
+    EXPECT_EQ(MusicLoop(), music) << "made once and shared";
+    EXPECT_NEAR(music->Duration(), 8.0f, 0.01f) << "four bars at 120 beats a minute";
+    float peak = 0;
+    for (float s : music->samples) peak = std::max(peak, std::abs(s));
+    EXPECT_LE(peak, 0.5f + 1e-4f) << "light: below the cues";
+    EXPECT_GE(peak, 0.3f);
+    // Where the end runs into the start the wave stays near silence, so the loop does not click.
+    EXPECT_LT(std::abs(music->samples.back() - music->samples.front()), 0.01f);
+    // Sound all the way through: no second of it is silent.
+    const int second = AudioClip::kSampleRate;
+    for (int s = 0; s + second <= music->FrameCount(); s += second) {
+        float loudest = 0;
+        for (int i = s; i < s + second; ++i) loudest = std::max(loudest, std::abs(music->samples[std::size_t(i)]));
+        EXPECT_GT(loudest, 0.05f) << "second " << s / second;
+    }
+}
+
 TEST(SoundRecipes, UnknownNameGivesNoClip) {
     EXPECT_EQ(SynthesizeClip("explosion"), nullptr);
     EXPECT_EQ(SynthesizeClip(""), nullptr);
