@@ -99,7 +99,6 @@ GameApp::~GameApp() {
     s_->probe.reset();
     s_->world.reset();
     game::SetCurrentAudioDevice(nullptr);
-    engine::SetCurrentInput(nullptr);
     engine::Log::RemoveSink(s_->logSink);
 }
 
@@ -113,6 +112,9 @@ bool GameApp::Setup() {
     if (o.seed) engine::DefaultRandom().Seed(*o.seed);
     // The font bakes while the content loads and the window opens; the first frame draws text.
     if (!o.headless || !o.renderFile.empty()) engine::Font::PreloadDefault();
+
+    // The run's services and input belong to its world, so the world comes first.
+    s.world = std::make_unique<engine::World>();
 
     // The data folder: without one the game still runs, keeping preferences in memory.
     auto dir = engine::ResolveDataDir(o.dataDir);
@@ -132,10 +134,10 @@ bool GameApp::Setup() {
         engine::Log::Error(dir.error + "; progress will not be saved this run");
         s.prefs = std::make_shared<engine::Preferences>();
     }
-    engine::SetCurrentPreferences(s.prefs);
+    engine::SetPreferences(*s.world, s.prefs);
     std::shared_ptr<engine::AnalyticsSink> file;
     if (!s.dataDir.empty() && saving) file = std::make_shared<engine::FileAnalyticsSink>(s.dataDir);
-    engine::SetCurrentAnalyticsSink(std::make_shared<TeeAnalyticsSink>(file, s.analytics));
+    engine::SetAnalyticsSink(*s.world, std::make_shared<TeeAnalyticsSink>(file, s.analytics));
 
     if (o.headless) {
         s.haptics = std::make_shared<engine::RecordingHaptics>();
@@ -157,8 +159,7 @@ bool GameApp::Setup() {
     }
 
     s.input.SetScreenSize(float(o.width), float(o.height));
-    engine::SetCurrentInput(&s.input);
-    s.world = std::make_unique<engine::World>();
+    engine::SetInput(*s.world, &s.input);
     s.world->pollInput = [this] { PollHeadlessInput(); };
     s.probe = std::make_unique<GameProbe>(*s.world, s.audio.get());
     if (o.bot || o.autoplay) s.bot = std::make_unique<TimingBot>(*s.world, o.dt);

@@ -24,7 +24,6 @@
 #include "src/gameplay/LevelFlow.h"
 #include "src/gameplay/MultiplierBehavior.h"
 #include "src/gameplay/TowerPiece.h"
-#include "src/input/InputEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,10 +45,9 @@ public:
     static constexpr const char* kFile = TOPPLE_SOURCE_DIR "/bench/stress/Stress.json";
 
     explicit StressScene(StressOptions options) : options_(options) {
-        game::ClearInputEventLists();
-        engine::SetCurrentInput(&input_);
         input_.SetScreenSize(540, 960);
         world_ = std::make_unique<engine::World>();
+        engine::SetInput(*world_, &input_);
         engine::ContentErrors errors = engine::ContentLoader::LoadAll(TOPPLE_CONTENT_DIR, *world_);
         if (!errors.Empty()) {
             error_ = errors[0].ToString();
@@ -70,9 +68,7 @@ public:
     }
 
     ~StressScene() {
-        world_.reset();  // its removal hooks still see the input and the project's layers
-        engine::SetCurrentInput(nullptr);
-        game::ClearInputEventLists();
+        world_.reset();  // before the input, which its removal hooks still see
     }
 
     StressScene(const StressScene&) = delete;

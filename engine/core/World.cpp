@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
+#include "engine/core/WorldStatic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +11,11 @@ namespace engine {
 
 namespace {
 // The current world: the innermost running call's, else the default. Scopes live on the call stack, so the
-// list is always exact; the default is dropped (not handed back to an older world) when its world goes.
+// list is always exact. When the default world goes, the newest world still alive takes its place: the
+// list of live worlds holds no world once it is destroyed, whatever the order.
 World* gDefault = nullptr;
 std::vector<World*> gScopes;
+std::vector<World*> gLive;
 constexpr int kSlotFrame = 0, kSlotLateFrame = 1, kSlotPhysics = 2;
 constexpr uint32_t kSlotBits[3] = {kHookFrame, kHookLateFrame, kHookPhysicsStep};
 // The shortest period of a repeating call: a zero period would repeat without end within one frame.
@@ -77,7 +80,10 @@ struct World::Impl {
 
 // ---- current world ------------------------------------------------------------------------------
 
-World::World() : impl_(std::make_unique<Impl>()) { gDefault = this; }
+World::World() : impl_(std::make_unique<Impl>()) {
+    gLive.push_back(this);
+    gDefault = this;
+}
 
 World::~World() {
     {
@@ -91,13 +97,15 @@ World::~World() {
         impl_->graveObjects.clear();
         orderedSystems_.clear();
         systems_.clear();
+        statics_.clear();
         // A prototype can hold its own template through a field (a template that spawns copies of itself): a
         // shared_ptr cycle that would outlive the world. The world owns its library, so the prototypes go now.
         assets_.ForEach([](Asset& asset) {
             if (auto* t = dynamic_cast<Template*>(&asset)) t->root.reset();
         });
     }
-    if (gDefault == this) gDefault = nullptr;
+    std::erase(gLive, this);
+    if (gDefault == this) gDefault = gLive.empty() ? nullptr : gLive.back();
     std::erase(gScopes, this);  // only if destroyed from inside one of its own calls
 }
 
@@ -107,6 +115,20 @@ void World::MakeCurrent() { gDefault = this; }
 World::Scope::Scope(World& world) { gScopes.push_back(&world); }
 World::Scope::~Scope() {
     if (!gScopes.empty()) gScopes.pop_back();
+}
+
+size_t detail::NewWorldStaticSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
+std::shared_ptr<void>& detail::WorldStaticSlot(size_t slot) {
+    // Never destroyed: statics used outside any world may be reached from other statics' destructors.
+    static auto* processOwn = new std::vector<std::shared_ptr<void>>();
+    World* w = World::Current();
+    std::vector<std::shared_ptr<void>>& slots = w ? w->statics_ : *processOwn;
+    if (slots.size() <= slot) slots.resize(slot + 1);
+    return slots[slot];
 }
 
 World& CurrentWorld() {

@@ -3,8 +3,8 @@
 // systems (physics and its settings, input, services) and the game's per-world statics (WorldStatic.h).
 // Game code reaches the world it runs in through the free functions below, `Time`, `Layers` and the
 // statics: every call of a world that runs hooks makes that world current for its length, so two worlds
-// in one process never see each other's state. Outside any such call, the world created (or made current)
-// last is current, until it is destroyed; then none is.
+// in one process never see each other's state. Outside any such call, the world created, made current or
+// run last is current; when it is destroyed, the newest world still alive (or none).
 //
 // One frame (`RunFrame(realDt)`), in order:
 //   poll input; pending starts; zero or more fixed physics steps (each: OnPhysicsStep, routines waiting for the
@@ -32,6 +32,10 @@
 #include <vector>
 
 namespace engine {
+
+namespace detail {
+std::shared_ptr<void>& WorldStaticSlot(size_t slot);
+} // namespace detail
 
 // An engine module plugged into the loop (physics, tweens, particles, rendering). Hooks are called at the
 // points named; systems run in the order of `Order()` (lower first).
@@ -93,7 +97,7 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world whose call is running, else the one created or made current last; null when that one is gone.
+    // The world whose call is running, else the default (see above); never a destroyed world.
     static World* Current();
     void MakeCurrent();
     // Makes `world` current for the scope's life. Calls of the world that run hooks open one themselves;
@@ -187,8 +191,11 @@ private:
     void RemoveComponentNow(Component& c);
     std::unique_ptr<SceneObject> Detach(SceneObject& o);
 
+    friend std::shared_ptr<void>& detail::WorldStaticSlot(size_t slot);
+
     std::unique_ptr<Impl> impl_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<std::shared_ptr<void>> statics_;  // WorldStatic copies by slot, after the objects in destruction
     std::map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
     std::vector<WorldSystem*> orderedSystems_;
     TimeState time_;

@@ -1,6 +1,8 @@
 #include "engine/platform/Input.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldStatic.h"
 
 #include <algorithm>
 #include <cctype>
@@ -71,7 +73,11 @@ template <class PressT> void ReleasePress(PressT& p) {
 }
 
 Input gIdleInput; // what CurrentInput() returns when no backend has set one
-Input* gCurrentInput = nullptr;
+// Each world's input, set by its backend.
+const WorldStatic<Input*>& InputSlot() {
+    static const WorldStatic<Input*> slot;
+    return slot;
+}
 
 } // namespace
 
@@ -256,8 +262,14 @@ void Input::CancelAll() {
     for (Press& p : keys) ReleasePress(p);
 }
 
-Input& CurrentInput() { return gCurrentInput ? *gCurrentInput : gIdleInput; }
+Input& CurrentInput() {
+    Input* input = InputSlot().Get();
+    return input ? *input : gIdleInput;
+}
 
-void SetCurrentInput(Input* input) { gCurrentInput = input; }
+void SetInput(World& world, Input* input) {
+    World::Scope scope(world);
+    InputSlot().Get() = input;
+}
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // Input: the device-independent touch, mouse and keyboard state of one frame.
 // A backend (SDL, headless script) owns an Input, calls BeginFrame() once per frame and then feeds the
-// frame's events; game components read it through CurrentInput(), which never owns the instance.
+// frame's events; it is installed into a world (SetInput) and game components read it through CurrentInput(),
+// which never owns the instance.
 //   input.BeginFrame(); input.FingerDown(0, {540, 960});          // backend, between frames
 //   if (engine::CurrentInput().PrimaryPointerDown()) Start();      // game code, during the frame
 //   engine::Vec2 d = engine::CurrentInput().GetTouch(0).deltaPosition;
@@ -130,9 +131,11 @@ private:
     bool mouseAsTouch = true;
 };
 
-// The process-wide instance game components read. Without one set, an empty Input that never changes.
-// The caller keeps ownership and must clear it (SetCurrentInput(nullptr)) before the Input dies.
+class World;
+
+// The current world's input, which game components read. Without one set, an empty Input that never changes.
+// The caller keeps ownership; an Input that dies before its world is cleared first (SetInput(world, nullptr)).
 Input& CurrentInput();
-void SetCurrentInput(Input* input);
+void SetInput(World& world, Input* input);
 
 } // namespace engine

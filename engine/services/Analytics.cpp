@@ -129,8 +129,8 @@ void FileAnalyticsSink::Append(std::string line) {
 
 AnalyticsSink& Analytics() { return detail::CurrentInstance<AnalyticsSink, NullAnalyticsSink>::Get(); }
 
-std::shared_ptr<AnalyticsSink> SetCurrentAnalyticsSink(std::shared_ptr<AnalyticsSink> sink) {
-    return detail::CurrentInstance<AnalyticsSink, NullAnalyticsSink>::Set(std::move(sink));
+std::shared_ptr<AnalyticsSink> SetAnalyticsSink(World& world, std::shared_ptr<AnalyticsSink> sink) {
+    return detail::CurrentInstance<AnalyticsSink, NullAnalyticsSink>::Set(world, std::move(sink));
 }
 
 } // namespace engine

@@ -2,7 +2,7 @@
 // report at every win or failure. The game talks to the current sink, Analytics(); the runner installs a
 // FileAnalyticsSink (one JSON line per report in analytics.jsonl in the data folder) or, headless and in
 // tests, a MemoryAnalyticsSink. Until one is installed, reports are dropped.
-//   engine::SetCurrentAnalyticsSink(std::make_shared<engine::FileAnalyticsSink>(dataDir));
+//   engine::SetAnalyticsSink(world, std::make_shared<engine::FileAnalyticsSink>(dataDir));
 //   engine::Analytics().GameStarted("3");
 //   engine::Analytics().GameFinished(true, 1, "3", {});
 #pragma once
@@ -76,9 +76,11 @@ private:
     bool reportedError_ = false;
 };
 
-// The process-wide sink; a NullAnalyticsSink until one is installed.
+class World;
+
+// The current world's sink; a NullAnalyticsSink until one is installed into it.
 AnalyticsSink& Analytics();
-// Installs `sink` (null: a NullAnalyticsSink) and returns the one it replaces.
-std::shared_ptr<AnalyticsSink> SetCurrentAnalyticsSink(std::shared_ptr<AnalyticsSink> sink);
+// Installs `sink` into `world` (null: a NullAnalyticsSink) and returns the one it replaces.
+std::shared_ptr<AnalyticsSink> SetAnalyticsSink(World& world, std::shared_ptr<AnalyticsSink> sink);
 
 } // namespace engine

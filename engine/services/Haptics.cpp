@@ -36,8 +36,8 @@ void Haptics::Play(int kind, const HapticPattern& pattern) {
 
 Haptics& CurrentHaptics() { return detail::CurrentInstance<Haptics>::Get(); }
 
-std::shared_ptr<Haptics> SetCurrentHaptics(std::shared_ptr<Haptics> haptics) {
-    return detail::CurrentInstance<Haptics>::Set(std::move(haptics));
+std::shared_ptr<Haptics> SetHaptics(World& world, std::shared_ptr<Haptics> haptics) {
+    return detail::CurrentInstance<Haptics>::Set(world, std::move(haptics));
 }
 
 } // namespace engine

@@ -85,9 +85,11 @@ private:
     bool enabled_ = true;
 };
 
-// The process-wide service; enabled, with a NullHaptics backend, until one is installed.
+class World;
+
+// The current world's service; enabled, with a NullHaptics backend, until one is installed into it.
 Haptics& CurrentHaptics();
-// Installs `haptics` (null: a fresh default service) and returns the one it replaces.
-std::shared_ptr<Haptics> SetCurrentHaptics(std::shared_ptr<Haptics> haptics);
+// Installs `haptics` into `world` (null: a fresh default service) and returns the one it replaces.
+std::shared_ptr<Haptics> SetHaptics(World& world, std::shared_ptr<Haptics> haptics);
 
 } // namespace engine

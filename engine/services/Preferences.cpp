@@ -263,8 +263,8 @@ bool Preferences::Save() {
 
 Preferences& Prefs() { return detail::CurrentInstance<Preferences>::Get(); }
 
-std::shared_ptr<Preferences> SetCurrentPreferences(std::shared_ptr<Preferences> prefs) {
-    return detail::CurrentInstance<Preferences>::Set(std::move(prefs));
+std::shared_ptr<Preferences> SetPreferences(World& world, std::shared_ptr<Preferences> prefs) {
+    return detail::CurrentInstance<Preferences>::Set(world, std::move(prefs));
 }
 
 } // namespace engine

@@ -6,9 +6,9 @@
 // folder, a FIFO, a device, an I/O error). When the folder cannot be written, one error line says so and
 // the values stay in memory; a backup that cannot be refreshed is one warning, and the primary file is
 // saved all the same. A read-only instance (a second game on the same data folder) never writes.
-// The game reaches the process-wide instance through Prefs(); the owner of the loop installs a persistent
-// one at start-up and calls Save() at the end of each frame (cheap when nothing changed) and at exit.
-//   engine::SetCurrentPreferences(std::make_shared<engine::Preferences>(dataDir));
+// The game reaches its world's instance through Prefs(); the owner of the loop installs a persistent one
+// into the world at start-up and calls Save() at the end of each frame (cheap when nothing changed) and at exit.
+//   engine::SetPreferences(world, std::make_shared<engine::Preferences>(dataDir));
 //   engine::Prefs().SetInt("level", engine::Prefs().GetInt("level", 1) + 1);
 //   engine::Prefs().Save();
 #pragma once
@@ -86,9 +86,11 @@ private:
     PrefsLoad loadResult_ = PrefsLoad::InMemory;
 };
 
-// The process-wide preferences the game uses; an in-memory instance until one is installed.
+class World;
+
+// The current world's preferences, which the game uses; an in-memory instance until one is installed.
 Preferences& Prefs();
-// Installs `prefs` (null: a fresh in-memory instance) and returns the one it replaces.
-std::shared_ptr<Preferences> SetCurrentPreferences(std::shared_ptr<Preferences> prefs);
+// Installs `prefs` into `world` (null: a fresh in-memory instance) and returns the one it replaces.
+std::shared_ptr<Preferences> SetPreferences(World& world, std::shared_ptr<Preferences> prefs);
 
 } // namespace engine

@@ -8,6 +8,7 @@
 //   CanvasHandler::instance->DisplayWorldMessage(pos + 3.0f * up, "+3", true, 3.0f * up, 3, 0.7f, 0.6f, 0.2f, 0.1f);
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
 #include "engine/math/Types.h"
@@ -26,7 +27,7 @@ class CanvasHandler : public engine::Component {
 public:
     static constexpr const char* kDebugPanelKey = "DebugPanel";
 
-    static inline engine::Ref<CanvasHandler> instance;
+    static inline engine::StaticRef<CanvasHandler> instance;
 
     engine::Ref<engine::SceneObject> startPanel;
     engine::Ref<engine::SceneObject> gamePanel;

@@ -4,6 +4,7 @@
 //   CanvasMessageText::instance->CreateText("Great!");
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
 
@@ -17,7 +18,7 @@ class CanvasMessageText : public engine::Component {
 public:
     std::shared_ptr<engine::Template> textTemplate;   // a text label, copied for each message
     engine::Ref<engine::SceneObject> messagePoint;    // where the messages appear
-    static inline engine::Ref<CanvasMessageText> instance;
+    static inline engine::StaticRef<CanvasMessageText> instance;
 
     void CreateText(const std::string& text);
 

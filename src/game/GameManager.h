@@ -9,6 +9,7 @@
 //   Invoke on the manager: "Win" after the last platform (the level flow)
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
 #include "src/game/GameState.h"
@@ -25,7 +26,7 @@ class GameManager : public engine::Component {
 public:
     static constexpr const char* kCurrencyKey = "Currency";
 
-    static inline engine::Ref<GameManager> instance;
+    static inline engine::StaticRef<GameManager> instance;
 
     GameType gameType = GameType::SIMPLERUNNER;
     GameState gameState = GameState::READY;

@@ -9,6 +9,7 @@
 //   int level = LevelManager::Instance->currentLevel;
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 
 namespace game {
@@ -20,7 +21,7 @@ public:
     static constexpr const char* kFakeLevelKey = "fakel";
 
     // The one live level manager; a second one destroys itself in its creation hook.
-    static inline engine::Ref<LevelManager> Instance;
+    static inline engine::StaticRef<LevelManager> Instance;
 
     int currentLevel = 1;  // the level number, from 1
 private:

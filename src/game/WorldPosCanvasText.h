@@ -4,6 +4,7 @@
 //   WorldPosCanvasText::instance->CreateText(coin.Position(), "+1");
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
 #include "engine/math/Types.h"
@@ -19,7 +20,7 @@ public:
     static constexpr float kOffsetRight = 50;  // canvas units right of the projected point
 
     std::shared_ptr<engine::Template> textTemplate;  // a text label, copied for each message
-    static inline engine::Ref<WorldPosCanvasText> instance;
+    static inline engine::StaticRef<WorldPosCanvasText> instance;
 
     // Shows `text`; an empty text shows "+1", the count this service was made for.
     void CreateText(engine::Vec3 worldPos, const std::string& text);

@@ -5,6 +5,7 @@
 //   if (FinalBlow::instance) FinalBlow::instance->Play(tower.Position());
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
 #include "engine/math/Types.h"
@@ -16,7 +17,7 @@ namespace game {
 class FinalBlow : public engine::Component {
     TOPPLE_COMPONENT(FinalBlow)
 public:
-    static inline engine::Ref<FinalBlow> instance;
+    static inline engine::StaticRef<FinalBlow> instance;
 
     std::shared_ptr<engine::Template> bigSplat;  // the stain, spawned through the object pool
     float slowSeconds = 0.8f;   // real seconds of slow motion

@@ -9,6 +9,7 @@
 //   int waiting = LevelFlow::singleton->ActiveGuyCount();
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 
 #include <vector>
@@ -23,7 +24,7 @@ using GuyList = std::vector<engine::Ref<GuyBehavior>>;
 class LevelFlow : public engine::Component {
     TOPPLE_COMPONENT(LevelFlow)
 public:
-    static inline engine::Ref<LevelFlow> singleton;
+    static inline engine::StaticRef<LevelFlow> singleton;
 
     bool isInitialized = false;                          // the first current and target platforms are set
     std::vector<engine::Ref<PlatformBehavior>> platforms;  // in playing order; at least two

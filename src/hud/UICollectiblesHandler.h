@@ -5,6 +5,7 @@
 //   UICollectiblesHandler::instance->CreateUICollectible(camera.WorldToScreen(coin.Position()));
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
 #include "engine/math/Types.h"
@@ -17,7 +18,7 @@ namespace game {
 class UICollectiblesHandler : public engine::Component {
     TOPPLE_COMPONENT(UICollectiblesHandler)
 public:
-    static inline engine::Ref<UICollectiblesHandler> instance;
+    static inline engine::StaticRef<UICollectiblesHandler> instance;
     engine::Ref<engine::TextLabel> currencyText;       // optional: stored total + this level's amount
     engine::Ref<engine::TextLabel> currencyFinalText;  // optional: this level's amount alone
     engine::Ref<engine::SceneObject> UICollectibleContainer;

@@ -5,6 +5,7 @@
 //   UIStageProgressBar::instance->UpdateBar(0.5f);   // half the pieces filled
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
 #include "engine/ui/Image.h"
@@ -25,7 +26,7 @@ public:
     std::shared_ptr<engine::Template> barObject;  // one piece: a rectangle with an image
     float fillRate = 0;                       // the filled share; its scene value is shown at start
     std::vector<engine::Ref<engine::Image>> bars;
-    static inline engine::Ref<UIStageProgressBar> instance;
+    static inline engine::StaticRef<UIStageProgressBar> instance;
 
     void OnCreate() override;
     void OnStart() override;

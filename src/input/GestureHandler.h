@@ -6,6 +6,7 @@
 //   GestureHandler::OnTap.Unsubscribe(this, &TapToRetry::Click);    // in OnRemove
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 #include "engine/core/EventList.h"
 #include "engine/math/Types.h"
@@ -25,11 +26,11 @@ public:
     float maxDistanceForTap = 0;        // designed units
     float maxTimeForTap = 0;            // seconds
 
-    static inline engine::EventList<> OnSwipeLeft;
-    static inline engine::EventList<> OnSwipeRight;
-    static inline engine::EventList<> OnSwipeUp;
-    static inline engine::EventList<> OnSwipeDown;
-    static inline engine::EventList<> OnTap;
+    static inline engine::StaticEventList<> OnSwipeLeft;
+    static inline engine::StaticEventList<> OnSwipeRight;
+    static inline engine::StaticEventList<> OnSwipeUp;
+    static inline engine::StaticEventList<> OnSwipeDown;
+    static inline engine::StaticEventList<> OnTap;
 
     float WidthCoef() const { return widthCoef; }
 

@@ -7,6 +7,7 @@
 //   engine::Vec2 p = InputHandler::instance->lastTouchPoint;
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 #include "engine/core/EventList.h"
 #include "engine/math/Types.h"
@@ -22,20 +23,20 @@ class InputHandler : public engine::Component {
     TOPPLE_COMPONENT(InputHandler)
 public:
     // The live handler; set unconditionally in the creation hook, so the one created last wins.
-    static inline engine::Ref<InputHandler> instance;
+    static inline engine::StaticRef<InputHandler> instance;
 
     float sensitivityHorizontal = 0;  // factor on the touch's horizontal movement in pixels
     float sensitivityVertical = 0;    // factor on the touch's vertical movement in pixels
     // Screen position in pixels of the first touch on the last frame that had one; kept while no finger is down.
     engine::Vec2 lastTouchPoint{0, 0};
 
-    static inline engine::EventList<engine::Vec2> OnMove;
-    static inline engine::EventList<> OnIdle;
+    static inline engine::StaticEventList<engine::Vec2> OnMove;
+    static inline engine::StaticEventList<> OnIdle;
     // This list's name hides the component start hook inside this class. The handler needs no start hook of
     // its own: a component starts once in its life, so the initial values below are the state it starts in.
-    static inline engine::EventList<> OnStart;
-    static inline engine::EventList<> OnHold;
-    static inline engine::EventList<> OnRelease;
+    static inline engine::StaticEventList<> OnStart;
+    static inline engine::StaticEventList<> OnHold;
+    static inline engine::StaticEventList<> OnRelease;
 
     // The state of this frame, for the debug inspector and tests.
     InputState State() const { return InputState(inputCounter); }

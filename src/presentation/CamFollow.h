@@ -6,6 +6,7 @@
 //   CamFollow::Instance->TurnCamera({0, 0, 1}, {1, 0, 0});   // swing the view 90 degrees over a second
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 #include "engine/math/Types.h"
 
@@ -29,7 +30,7 @@ public:
     bool lookAtTarget = false;
     bool lockX = false;
     float addtionalYCo = 1;
-    static inline engine::Ref<CamFollow> Instance;
+    static inline engine::StaticRef<CamFollow> Instance;
     bool isFollowing = true;
 
     void OnCreate() override;

@@ -4,6 +4,7 @@
 //   CameraShake::Instance->Shake(0.35f, 0.5f);   // 0.35 m at first, gone after half a second
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 #include "engine/core/Random.h"
 #include "engine/math/Types.h"
@@ -13,7 +14,7 @@ namespace game {
 class CameraShake : public engine::Component {
     TOPPLE_COMPONENT(CameraShake)
 public:
-    static inline engine::Ref<CameraShake> Instance;
+    static inline engine::StaticRef<CameraShake> Instance;
     float frequency = 22;  // new offsets a second
 
     void OnCreate() override;

@@ -6,6 +6,7 @@
 //   ParticleManager::Instance->CallEffect(2, platformTop + engine::Vec3(0, 2, 0));
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
 #include "engine/math/Types.h"
@@ -19,7 +20,7 @@ namespace game {
 class ParticleManager : public engine::Component {
     TOPPLE_COMPONENT(ParticleManager)
 public:
-    static inline engine::Ref<ParticleManager> Instance;
+    static inline engine::StaticRef<ParticleManager> Instance;
     std::vector<std::shared_ptr<engine::Template>> particleEffectTemplates;
     int poolSize = 3;
 

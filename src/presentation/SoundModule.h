@@ -6,6 +6,7 @@
 //   SoundModule::Instance->PlayClip(0, 0.5f);    // at half the source's volume
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 #include "src/presentation/SoundClip.h"
 #include "src/presentation/SoundSource.h"
@@ -19,7 +20,7 @@ namespace game {
 class SoundModule : public engine::Component {
     TOPPLE_COMPONENT(SoundModule)
 public:
-    static inline engine::Ref<SoundModule> Instance;
+    static inline engine::StaticRef<SoundModule> Instance;
     std::vector<engine::Ref<SoundSource>> sources;
     std::vector<std::shared_ptr<SoundClip>> clips;
     std::string soundPreference = "SoundOn";

@@ -5,6 +5,7 @@
 //   TimescaleManager::instance->SlowmoOff();   // ramps back to normalTimescale
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 
 namespace game {
@@ -16,7 +17,7 @@ public:
 
     float slowTimeScale = 0.2f;
     float normalTimescale = 1;
-    static inline engine::Ref<TimescaleManager> instance;
+    static inline engine::StaticRef<TimescaleManager> instance;
 
     void OnCreate() override;
     // Once SlowmoOn has run, later calls in the same scene do nothing, even after SlowmoOff.

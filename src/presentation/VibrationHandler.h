@@ -6,6 +6,7 @@
 //   VibrationHandler::ApplyStoredSetting();                // at launch, before the first scene plays anything
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 
 #include <string_view>
@@ -17,7 +18,7 @@ class VibrationHandler : public engine::Component {
 public:
     static constexpr std::string_view kPreferenceKey = "VibrateOn";
 
-    static inline engine::Ref<VibrationHandler> instance;  // the handler created last
+    static inline engine::StaticRef<VibrationHandler> instance;  // the handler created last
     bool allowedToVibrate = true;                          // the setting as last read
 
     void OnCreate() override;

@@ -6,6 +6,7 @@
 //   auto blue = ZoningManager::instance->GetMaterial(Materials::BLUEGUY);
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 #include "src/presentation/Palette.h"
 #include "src/presentation/PaletteEnums.h"
@@ -18,7 +19,7 @@ namespace game {
 class ZoningManager : public engine::Component {
     TOPPLE_COMPONENT(ZoningManager)
 public:
-    static inline engine::Ref<ZoningManager> instance;
+    static inline engine::StaticRef<ZoningManager> instance;
     std::vector<std::shared_ptr<Palette>> palettes;
     int levelsPerPalette = 0;  // 0 or less is stored back as 1 when the palette is chosen
     std::shared_ptr<Palette> activePalette;

@@ -8,6 +8,7 @@
 //   float target = CharacterMovementAccelerated::instance->XAmount();
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 #include "engine/math/Types.h"
 
@@ -50,7 +51,7 @@ private:
 public:
     float slowDown = 1;               // factor on the forward speed
     // The live controller; set in the creation hook, so the one created last wins.
-    static inline engine::Ref<CharacterMovementAccelerated> instance;
+    static inline engine::StaticRef<CharacterMovementAccelerated> instance;
     float lateralWallDistance = 0.02f;  // gap kept between the target and a wall
 private:
     uint32_t blockMask = 0;           // "Block", for the wall probes

@@ -3,6 +3,7 @@
 //   if (PeriodicUtil::instance) PeriodicUtil::instance->StartRoutine(Tick());
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 
 namespace game {
@@ -10,7 +11,7 @@ namespace game {
 class PeriodicUtil : public engine::Component {
     TOPPLE_COMPONENT(PeriodicUtil)
 public:
-    static inline engine::Ref<PeriodicUtil> instance;
+    static inline engine::StaticRef<PeriodicUtil> instance;
 
     void OnCreate() override { instance = this; }
 

@@ -7,6 +7,7 @@
 //   auto near = ReferenceList::instance->GetListInSphere<Guard>(Group::PLAYER, {0, 0, 0}, 3);
 #pragma once
 
+#include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -24,7 +25,7 @@ class ReferenceList : public engine::Component {
     TOPPLE_COMPONENT(ReferenceList)
 public:
     // Set by the first live registry; a second one in the scene reports itself and stays inert.
-    static inline engine::Ref<ReferenceList> instance;
+    static inline engine::StaticRef<ReferenceList> instance;
     // The last number handed out; never reset, so IDs stay unique across scene loads.
     static inline int counter = 0;
 

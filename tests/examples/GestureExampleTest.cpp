@@ -18,13 +18,11 @@ struct GestureMessages : ::testing::Test, test::TestWorld {
     engine::SceneObject* example = nullptr;
 
     GestureMessages() {
-        test::ClearInputLists();
         canvas = test::BuildLevelCanvas(world);
         example = &world.CreateObject("Example");
         example->AddComponent<game::GestureExample>();
         Frames(1);
     }
-    ~GestureMessages() override { test::ClearInputLists(); }
 
     // The texts of the messages under the message point after the frame.
     std::string Shown() {
@@ -39,7 +37,7 @@ struct GestureMessages : ::testing::Test, test::TestWorld {
 
 TEST_F(GestureMessages, EachGestureShowsItsNameAndClearsTheOlderOnes) {
     struct Case {
-        engine::EventList<>* list;
+        engine::StaticEventList<>* list;
         const char* text;
     };
     const Case cases[] = {

@@ -73,9 +73,11 @@ TEST_F(Panels, LevelLabels) {
 }
 
 TEST_F(Panels, DebugPanelStateOutlivesTheScene) {
-    // Whether the debug panel of a freshly started scene is open.
+    // Whether the debug panel of a freshly started scene is open: a new world that reads the same stored
+    // preferences, as the next run does.
     auto openInNewScene = [this] {
         test::TestWorld other;
+        engine::SetPreferences(other.world, prefs);
         test::CanvasParts next;
         test::BuildLevelCanvas(other.world, &next);
         other.Frames(1);

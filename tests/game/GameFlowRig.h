@@ -139,17 +139,14 @@ struct GameFlowRig : TestWorld {
     std::shared_ptr<engine::Preferences> prefs = std::make_shared<engine::Preferences>();
     std::shared_ptr<engine::MemoryAnalyticsSink> reports = std::make_shared<engine::MemoryAnalyticsSink>();
     std::shared_ptr<engine::RecordingHaptics> pulses = std::make_shared<engine::RecordingHaptics>();
-    std::shared_ptr<engine::Preferences> previousPrefs;
-    std::shared_ptr<engine::AnalyticsSink> previousSink;
-    std::shared_ptr<engine::Haptics> previousHaptics;
     LevelLayout layout;
     std::vector<std::string> loadedScenes;
 
     explicit GameFlowRig(LevelLayout l = {}, std::shared_ptr<engine::Preferences> storage = nullptr) : layout(l) {
         if (storage) prefs = std::move(storage);
-        previousPrefs = engine::SetCurrentPreferences(prefs);
-        previousSink = engine::SetCurrentAnalyticsSink(reports);
-        previousHaptics = engine::SetCurrentHaptics(std::make_shared<engine::Haptics>(pulses));
+        engine::SetPreferences(world, prefs);
+        engine::SetAnalyticsSink(world, reports);
+        engine::SetHaptics(world, std::make_shared<engine::Haptics>(pulses));
         std::vector<std::string> names{"Startup"};
         for (int i = 1; i <= layout.intro + layout.looping; ++i) names.push_back("Level " + std::to_string(i));
         world.Scenes().SetBuildList(names);
@@ -163,9 +160,6 @@ struct GameFlowRig : TestWorld {
         world.Scenes().onSceneLoaded = [this](const std::string& name) { loadedScenes.push_back(name); };
     }
     ~GameFlowRig() {
-        engine::SetCurrentHaptics(previousHaptics);
-        engine::SetCurrentAnalyticsSink(previousSink);
-        engine::SetCurrentPreferences(previousPrefs);
     }
 
     // The start-up scene's level manager, made live with the layout's settings.

@@ -60,7 +60,6 @@ struct GuySetup {
 struct GameplayRig : TouchFixture {
     engine::LogCapture log;
     std::shared_ptr<engine::RecordingHaptics> haptics = std::make_shared<engine::RecordingHaptics>();
-    std::shared_ptr<engine::Haptics> previousHaptics;
     std::shared_ptr<engine::Material> deadMaterial, blueMaterial, redMaterial;
     game::GameManager* manager = nullptr;
     game::LevelFlow* flow = nullptr;
@@ -75,11 +74,10 @@ struct GameplayRig : TouchFixture {
         EXPECT_TRUE(settings.Load(TOPPLE_CONTENT_DIR "/project.json").Empty());
         settings.Apply(world);
         IgnoreGameplayPairs(world);
-        previousHaptics = engine::SetCurrentHaptics(std::make_shared<engine::Haptics>(haptics));
+        engine::SetHaptics(world, std::make_shared<engine::Haptics>(haptics));
         AddServices();
     }
     ~GameplayRig() {
-        engine::SetCurrentHaptics(previousHaptics);
     }
 
     // Fired guys pass through the waiting crowd and each other; dead guys touch nothing but the scenery.

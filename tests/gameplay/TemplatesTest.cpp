@@ -32,19 +32,16 @@ bool IsOurs(const std::string& file) {
 
 struct TemplateLevel : ::testing::Test, test::TouchFixture {
     std::shared_ptr<RecordingHaptics> haptics = std::make_shared<RecordingHaptics>();
-    std::shared_ptr<Haptics> previous = SetCurrentHaptics(std::make_shared<Haptics>(haptics));
     LogCapture log;
     int held = 0;
 
     TemplateLevel() {
+        SetHaptics(world, std::make_shared<Haptics>(haptics));
         dt = 0.02f;
         ContentErrors errors = ContentLoader::LoadAll(TOPPLE_CONTENT_DIR, world);
         for (const auto& e : errors.All())
             if (IsOurs(e.file)) ADD_FAILURE() << e.file << ": " << e.objectPath << ": " << e.field << ": " << e.message;
         test::GameplayRig::IgnoreGameplayPairs(world);
-    }
-    ~TemplateLevel() override {
-        SetCurrentHaptics(previous);
     }
     SceneObject* Place(const char* name, Vec3 position, SceneObject* parent = nullptr) {
         auto t = world.Assets().Find<Template>(name);

@@ -25,27 +25,20 @@ namespace test {
 struct HudWorld : TestWorld {
     engine::Input input;
     std::shared_ptr<engine::RecordingHaptics> haptics = std::make_shared<engine::RecordingHaptics>();
-    std::shared_ptr<engine::Haptics> previousHaptics;
-    std::shared_ptr<engine::Preferences> previousPrefs;
     engine::SceneObject* canvas = nullptr;
     float dt = 1.0f / 60;
 
     explicit HudWorld(engine::Vec2 screen = {1080, 1920}) {
-        game::GestureHandler::OnTap.Clear();
         input.SetScreenSize(screen.x, screen.y);
-        engine::SetCurrentInput(&input);
+        engine::SetInput(world, &input);
         engine::Ui::SetScreenSize(screen);
-        previousHaptics = engine::SetCurrentHaptics(std::make_shared<engine::Haptics>(haptics));
-        previousPrefs = engine::SetCurrentPreferences(nullptr);
+        engine::SetHaptics(world, std::make_shared<engine::Haptics>(haptics));
         canvas = &world.CreateObject("Canvas");
         canvas->AddComponent<engine::RectTransform>();
         canvas->AddComponent<engine::Canvas>();
     }
     ~HudWorld() {
-        engine::SetCurrentInput(nullptr);
-        engine::SetCurrentHaptics(previousHaptics);
-        engine::SetCurrentPreferences(previousPrefs);
-        game::GestureHandler::OnTap.Clear();
+        engine::SetInput(world, nullptr);
     }
 
     // One frame: the device's events since the last frame, the canvas fed from them, then the frame.

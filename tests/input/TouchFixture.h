@@ -1,11 +1,10 @@
-// A headless world with an input device the test scripts frame by frame, and a clean slate of the input
-// event lists (they are static and would otherwise carry entries from earlier tests).
+// A headless world with an input device the test scripts frame by frame; the input event lists are the
+// world's own, so each fixture starts with them empty.
 //   TouchFixture f;  f.Frame([](engine::Input& in) { in.FingerDown(1, {10, 10}); });  f.Frame();
 #pragma once
 
 #include "engine/platform/Input.h"
 #include "src/input/GestureHandler.h"
-#include "src/input/InputEvents.h"
 #include "src/input/InputHandler.h"
 #include "tests/support/TestWorld.h"
 
@@ -13,20 +12,12 @@
 
 namespace test {
 
-inline void ClearInputLists() { game::ClearInputEventLists(); }
-
 struct TouchFixture : TestWorld {
     engine::Input input;
     float dt = 1.0f / 60;
 
-    TouchFixture() {
-        ClearInputLists();
-        engine::SetCurrentInput(&input);
-    }
-    ~TouchFixture() {
-        engine::SetCurrentInput(nullptr);
-        ClearInputLists();
-    }
+    TouchFixture() { engine::SetInput(world, &input); }
+    ~TouchFixture() { engine::SetInput(world, nullptr); }  // the input goes before the world
 
     // One frame: the device's events between the previous frame and this one, then the frame itself.
     void Frame(const std::function<void(engine::Input&)>& feed = {}) {

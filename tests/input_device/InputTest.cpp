@@ -1,6 +1,7 @@
 #include "engine/platform/Input.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 
@@ -279,10 +280,11 @@ TEST(Input, MisuseLogsOneLineAndGivesASafeResult) {
 }
 
 TEST(Input, CurrentInputFallsBackToAnIdleInstance) {
+    World world;
     Input mine;
-    SetCurrentInput(&mine);
+    SetInput(world, &mine);
     EXPECT_EQ(&CurrentInput(), &mine);
-    SetCurrentInput(nullptr);
+    SetInput(world, nullptr);
     EXPECT_NE(&CurrentInput(), &mine);
     EXPECT_EQ(CurrentInput().TouchCount(), 0);
 }

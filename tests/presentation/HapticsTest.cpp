@@ -17,17 +17,10 @@ namespace {
 
 struct HapticsRig : ::testing::Test {
     std::shared_ptr<engine::RecordingHaptics> recorder = std::make_shared<engine::RecordingHaptics>();
-    std::shared_ptr<engine::Haptics> previousHaptics;
-    std::shared_ptr<engine::Preferences> previousPrefs;
     test::TestWorld tw;
 
     void SetUp() override {
-        previousHaptics = engine::SetCurrentHaptics(std::make_shared<engine::Haptics>(recorder));
-        previousPrefs = engine::SetCurrentPreferences(nullptr);
-    }
-    void TearDown() override {
-        engine::SetCurrentHaptics(previousHaptics);
-        engine::SetCurrentPreferences(previousPrefs);
+        engine::SetHaptics(tw.world, std::make_shared<engine::Haptics>(recorder));
     }
     std::vector<int> Kinds() const {
         std::vector<int> kinds;

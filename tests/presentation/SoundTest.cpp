@@ -13,15 +13,12 @@ namespace {
 
 struct Sound : ::testing::Test {
     engine::AudioDevice device{{.headless = true}};
-    std::shared_ptr<engine::Preferences> previousPrefs;
     test::TestWorld tw;
     void SetUp() override {
         SetCurrentAudioDevice(&device);
-        previousPrefs = engine::SetCurrentPreferences(nullptr);
     }
     void TearDown() override {
         SetCurrentAudioDevice(nullptr);
-        engine::SetCurrentPreferences(previousPrefs);
     }
     // Sources with distinct volumes, so each play tells which source it came from.
     SoundModule* MakeModule(std::vector<float> sourceVolumes) {

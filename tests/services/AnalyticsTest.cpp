@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "tests/services/FaultyFiles.h"
 #include "tests/services/TempDir.h"
 
@@ -106,20 +107,20 @@ TEST(FileAnalyticsSink, LinesAreWrittenWholeOrNotAtAll) {
 }
 
 TEST(MemoryAnalyticsSink, RecordsReportsThroughTheCurrentSink) {
+    World world;
     auto memory = std::make_shared<MemoryAnalyticsSink>();
-    std::shared_ptr<AnalyticsSink> before = SetCurrentAnalyticsSink(memory);
+    SetAnalyticsSink(world, memory);
     Analytics().GameStarted("7");
     Analytics().GameFinished(true, 1, "7", {{"stars", "3"}});
     using Kind = AnalyticsReport::Kind;
     EXPECT_EQ(memory->Reports(),
               (std::vector<AnalyticsReport>{{Kind::GameStarted, "7", false, 0, {}},
                                             {Kind::GameFinished, "7", true, 1, {{"stars", "3"}}}}));
-    EXPECT_EQ(SetCurrentAnalyticsSink(nullptr), memory);
+    EXPECT_EQ(SetAnalyticsSink(world, nullptr), memory);
     Analytics().GameStarted("8");  // the fallback drops it
     EXPECT_EQ(memory->Reports().size(), 2u);
     memory->Clear();
     EXPECT_TRUE(memory->Reports().empty());
-    SetCurrentAnalyticsSink(before);
 }
 
 } // namespace

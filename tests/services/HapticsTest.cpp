@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/services/SdlHaptics.h"
 
 namespace engine {
@@ -50,19 +51,19 @@ TEST(Haptics, DisabledOrEmptyPlaysNothing) {
 }
 
 TEST(Haptics, CurrentServiceCanBeSwappedAndKeepsItsSwitch) {
+    World world;
     auto mine = std::make_shared<Haptics>();
-    std::shared_ptr<Haptics> before = SetCurrentHaptics(mine);
+    SetHaptics(world, mine);
     CurrentHaptics().SetEnabled(false);
     EXPECT_FALSE(mine->Enabled());
     auto recorder = std::make_shared<RecordingHaptics>();
     CurrentHaptics().SetBackend(recorder);
     CurrentHaptics().Play(0, kDouble);
     EXPECT_TRUE(recorder->Events().empty());
-    EXPECT_EQ(SetCurrentHaptics(nullptr), mine);
+    EXPECT_EQ(SetHaptics(world, nullptr), mine);
     EXPECT_TRUE(CurrentHaptics().Enabled());  // a fresh service starts on
     CurrentHaptics().Play(0, kDouble);        // and with the null backend
     EXPECT_TRUE(recorder->Events().empty());
-    SetCurrentHaptics(before);
 }
 
 TEST(Haptics, DeviceBackendFallsBackToNullWithOneLine) {

@@ -1,5 +1,7 @@
 #include "engine/services/Preferences.h"
 
+#include "engine/core/World.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -362,14 +364,14 @@ TEST(Preferences, InMemoryAndTheCurrentInstance) {
     EXPECT_TRUE(memory.Save());
     EXPECT_FALSE(memory.HasUnsavedChanges());
 
+    World world;
     auto mine = std::make_shared<Preferences>();
-    std::shared_ptr<Preferences> before = SetCurrentPreferences(mine);
+    std::shared_ptr<Preferences> before = SetPreferences(world, mine);
     ASSERT_TRUE(before);
     Prefs().SetInt("level", 6);
     EXPECT_EQ(mine->GetInt("level"), 6);
-    EXPECT_EQ(SetCurrentPreferences(nullptr), mine);
+    EXPECT_EQ(SetPreferences(world, nullptr), mine);
     EXPECT_FALSE(Prefs().HasKey("level"));  // a fresh in-memory instance
-    SetCurrentPreferences(before);
 }
 
 } // namespace

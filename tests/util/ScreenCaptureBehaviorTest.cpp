@@ -27,7 +27,6 @@ struct ScreenCapture : ::testing::Test, test::TestWorld {
     fs::path dataDir;
     engine::Input input;
     std::vector<fs::path> written;
-    std::shared_ptr<engine::Preferences> previousPrefs;
 
     void SetUp() override {
         root = fs::temp_directory_path() / ("topple-capture-" + std::to_string(::getpid()) + "-" +
@@ -35,14 +34,13 @@ struct ScreenCapture : ::testing::Test, test::TestWorld {
         fs::remove_all(root);
         dataDir = root / "topple";
         fs::create_directories(dataDir);
-        previousPrefs = engine::SetCurrentPreferences(std::make_shared<engine::Preferences>(dataDir));
-        engine::SetCurrentInput(&input);
+        engine::SetPreferences(world, std::make_shared<engine::Preferences>(dataDir));
+        engine::SetInput(world, &input);
         ScreenCaptureBehavior::writer = [this](const fs::path& file) { written.push_back(file); return true; };
     }
     void TearDown() override {
         ScreenCaptureBehavior::writer = nullptr;
-        engine::SetCurrentInput(nullptr);
-        engine::SetCurrentPreferences(previousPrefs);
+        engine::SetInput(world, nullptr);
         fs::remove_all(root);
     }
     ScreenCaptureBehavior* Make(std::string prefix) {

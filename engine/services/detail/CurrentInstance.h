@@ -1,9 +1,13 @@
-// The process-wide "current" slot behind Prefs(), Analytics() and CurrentHaptics(): a shared instance that
-// starts as a Fallback (in memory, silent) and can be swapped, for a whole run or for one test.
+// The per-world slot behind Prefs(), Analytics() and CurrentHaptics(): each world holds its own shared
+// instance, a Fallback (in memory, silent) until one is installed into it, and drops it when the world goes.
+// Outside any world there is the process's own slot (WorldStatic.h).
 //   using Slot = detail::CurrentInstance<AnalyticsSink, NullAnalyticsSink>;
 //   Slot::Get().GameStarted("1");
-//   auto previous = Slot::Set(std::make_shared<MemoryAnalyticsSink>());
+//   auto previous = Slot::Set(world, std::make_shared<MemoryAnalyticsSink>());
 #pragma once
+
+#include "engine/core/World.h"
+#include "engine/core/WorldStatic.h"
 
 #include <memory>
 #include <utility>
@@ -13,19 +17,24 @@ namespace engine::detail {
 template <class T, class Fallback = T>
 class CurrentInstance {
 public:
-    static T& Get() { return *Slot(); }
+    static T& Get() {
+        std::shared_ptr<T>& held = Slot().Get();
+        if (!held) held = std::make_shared<Fallback>();
+        return *held;
+    }
 
-    // Installs `instance` (null: a fresh Fallback) and returns the one it replaces.
-    static std::shared_ptr<T> Set(std::shared_ptr<T> instance) {
+    // Installs `instance` into `world` (null: a fresh Fallback) and returns the one it replaces.
+    static std::shared_ptr<T> Set(World& world, std::shared_ptr<T> instance) {
         if (!instance) instance = std::make_shared<Fallback>();
-        return std::exchange(Slot(), std::move(instance));
+        World::Scope scope(world);
+        Get();  // the one it replaces is at least the world's fallback
+        return std::exchange(Slot().Get(), std::move(instance));
     }
 
 private:
-    // Never destroyed: whatever is installed at exit may log from its destructor after the log is gone.
-    static std::shared_ptr<T>& Slot() {
-        static auto* slot = new std::shared_ptr<T>(std::make_shared<Fallback>());
-        return *slot;
+    static const WorldStatic<std::shared_ptr<T>>& Slot() {
+        static const WorldStatic<std::shared_ptr<T>> slot;
+        return slot;
     }
 };
 
