@@ -97,6 +97,41 @@ TEST_F(Lifecycle, DisabledComponentIsCreatedButNotStartedOrTicked) {
     EXPECT_EQ(FrameJournal(), (std::vector<std::string>{"r:Create", "r:Enable", "r:Start", "r:Frame"}));
 }
 
+TEST_F(Lifecycle, AComponentDisabledBeforeItsStartPointStartsOnlyOnceEnabled) {
+    auto* r = tw.world.CreateObject("A").AddComponent<Recorder>();
+    r->SetEnabled(false);  // its start was queued when it was enabled on creation
+    tw.Frames(2);
+    EXPECT_FALSE(r->HasStarted());
+    r->SetEnabled(true);
+    tw.Frames(1);
+    EXPECT_EQ(FrameJournal(), (std::vector<std::string>{"r:Create", "r:Enable", "r:Disable", "r:Enable", "r:Start", "r:Frame"}));
+}
+
+TEST_F(Lifecycle, AFrameAdvancesGameTimeByAThirdOfASecondAtMost) {
+    auto* r = tw.world.CreateObject("A").AddComponent<Recorder>();
+    tw.Frames(1, 2.0f);
+    const TimeState& t = tw.world.time();
+    EXPECT_NEAR(t.deltaTime, 1.0 / 3, 1e-6);
+    EXPECT_NEAR(t.unscaledDeltaTime, 1.0 / 3, 1e-6);
+    EXPECT_NEAR(t.time, 1.0 / 3, 1e-6);
+    EXPECT_NEAR(t.realTime, 2.0, 1e-6);
+    EXPECT_EQ(r->steps, 16);  // 0.333 s of 0.02 s steps
+}
+
+TEST_F(Lifecycle, RemovalReachesCreatedComponentsThatAreDisabled) {
+    auto& o = tw.world.CreateObject("A");
+    auto* a = o.AddComponent<Recorder>();
+    auto* b = o.AddComponent<Recorder>();
+    a->label = "a";
+    b->label = "b";
+    a->SetEnabled(false);
+    b->SetEnabled(false);
+    journal.clear();
+    tw.world.DestroyNow(b);
+    tw.world.DestroyNow(&o);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b:Remove", "a:Remove"}));
+}
+
 TEST_F(Lifecycle, ObjectCreatedMidFrameStartsAtTheNextStartPoint) {
     auto* s = tw.world.CreateObject("Spawner").AddComponent<Spawner>();
     tw.Frames(1);

@@ -318,6 +318,20 @@ TEST_F(Scheduling, EventListChangedDuringARaise) {
     EXPECT_TRUE(list.Empty());
 }
 
+TEST_F(Scheduling, UnsubscribingRemovesTheLastEqualPair) {
+    EventList<int> list;
+    auto* a = tw.world.CreateObject("A").AddComponent<Listener>();
+    auto* b = tw.world.CreateObject("B").AddComponent<Listener>();
+    a->label = "a";
+    b->label = "b";
+    list.Subscribe(a, &Listener::Hear);
+    list.Subscribe(b, &Listener::Hear);
+    list.Subscribe(a, &Listener::Hear);
+    EXPECT_TRUE(list.Unsubscribe(a, &Listener::Hear));
+    list.Raise(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a1", "b1"}));  // removing the first would leave b, a
+}
+
 // ---- scenes ------------------------------------------------------------------------------------
 
 TEST_F(Scheduling, SceneLoadReplacesObjectsKeepsSurvivorsAndNotifiesEveryone) {

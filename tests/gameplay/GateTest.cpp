@@ -83,7 +83,7 @@ TEST_F(GateLevel, FirstFiredGuyThroughSpawnsAmountFiredGuysOnce) {
         EXPECT_TRUE(g->isFired);
         EXPECT_EQ(g->sceneObject().layer(), Layer("Guy"));
         const Vec3 d = g->transform().Position() - where;
-        EXPECT_LE(std::hypot(d.x, d.z), MultiplierBehavior::kSpawnRadius + 0.6f);  // a disc around the guy
+        EXPECT_LE(std::hypot(d.x, d.z), 1.2f + 0.6f);  // a disc around the guy
     }
     EXPECT_EQ(LabelsReading("+3"), 1);
     EXPECT_EQ(HapticCount(HapticTypes::MediumImpact), 1);

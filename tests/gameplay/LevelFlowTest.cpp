@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace engine;
 using namespace game;
@@ -64,8 +65,8 @@ TEST_F(ThreePlatforms, HeldFingerFiresOneGuyPerCooldownFromTheFiringArea) {
     EXPECT_EQ(shots.front(), 1);
     for (size_t i = 1; i < shots.size(); ++i) {
         const float gap = float(shots[i] - shots[i - 1]) * kStep;
-        EXPECT_GE(gap, LevelFlow::kFireCooldown - 1e-4f);
-        EXPECT_LE(gap, LevelFlow::kFireCooldown + 2 * kStep);  // the next guy is found at the next step
+        EXPECT_GE(gap, 0.15f - 1e-4f);
+        EXPECT_LE(gap, 0.15f + 2 * kStep);  // the next guy is found at the next step
     }
     EXPECT_EQ(HapticCount(HapticTypes::Selection), int(shots.size()));
     EXPECT_EQ(lf->FiredGuyCount() + lf->ActiveGuyCount(), 5);
@@ -119,8 +120,8 @@ TEST_F(ThreePlatforms, NoFiringInTheFirstSecondAfterAProceed) {
         if (lf->FiredGuyCount() > 0) firstShotAt = world.time().time;
     }
     ASSERT_GT(firstShotAt, 0);
-    EXPECT_GE(firstShotAt - proceededAt, LevelFlow::kReplayableDelay - 1e-4);
-    EXPECT_LE(firstShotAt - proceededAt, LevelFlow::kReplayableDelay + 2 * kStep);
+    EXPECT_GE(firstShotAt - proceededAt, 1.0 - 1e-4);
+    EXPECT_LE(firstShotAt - proceededAt, 1.0 + 2 * kStep);
 }
 
 TEST_F(ThreePlatforms, ProceedConvertsEnemiesCallsFiredGuysBackAndShowsTheCount) {
@@ -229,7 +230,9 @@ TEST_F(ThreePlatforms, FailsAtTheFirstCheckAfterTheLastFiredGuyDied) {
     }
     ASSERT_GT(diedAt, 3.0f);
     ASSERT_GT(failedAt, diedAt);
-    EXPECT_LE(failedAt - diedAt, LevelFlow::kFailCheckDelay + 2 * kStep);
+    // The checks run every 2 s from the release (each up to a frame late), and the first after the death fails.
+    const float checks = std::ceil(diedAt / 2.0f);
+    EXPECT_NEAR(failedAt, 2.0f * checks, (checks + 1) * kStep) << "died at " << diedAt;
     EXPECT_FALSE(lf->isPlayable);
     EXPECT_EQ(lf->LiveTowerPieceCount(), 1);
 }
@@ -267,6 +270,8 @@ TEST_F(ThreePlatforms, ReportCountsFollowTheLevel) {
     // A shot stays counted when its guy dies at once, which the list of fired guys cannot tell.
     world.DestroyNow(&lf->firedGuys.front()->sceneObject());
     EXPECT_EQ(lf->FiredGuyCount(), 0);
+    world.DestroyNow(&lf->activeGuys.back()->sceneObject());  // a waiting guy leaves its list too
+    EXPECT_EQ(lf->ActiveGuyCount(), 1);
     EXPECT_EQ(lf->ShotCount(), 1);
     // Only pieces in play count, not one on an inactive object.
     engine::SceneObject& spare = world.CreateObject("Spare piece");

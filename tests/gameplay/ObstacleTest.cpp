@@ -181,7 +181,7 @@ TEST(Obstacles, CollectibleCollectsOnce) {
     int sparkles = 0;
     for (auto& r : rig.world.Roots()) sparkles += r->name() == "Sparkle";
     EXPECT_EQ(sparkles, 1);
-    rig.Frames(int(CollectibleBehavior::kPopTime / test::GameplayRig::kStep) - 2);
+    rig.Frames(int(0.2f / test::GameplayRig::kStep) - 2);
     EXPECT_TRUE(alive);
     EXPECT_GT(coin.transform().LocalScale().x, 1.2f);
     rig.Frames(4);

@@ -81,7 +81,7 @@ TEST_F(TowerLevel, OnlyTheLowestPieceTakesDamage) {
     // into the gap.
     Frames(1);
     EXPECT_FALSE(lowest->rigidbody);
-    Frames(int(TowerPiece::kPopTime / kStep) + 1);
+    Frames(int(0.15f / kStep) + 1);
     EXPECT_FALSE(lowest);
     Frames(40);
     EXPECT_NEAR(middle->transform().Position().y, 0.5f, 0.05f);
@@ -169,7 +169,7 @@ TEST_F(TowerLevel, ScriptedFallSlidesWithCancelledTweens) {
     EXPECT_EQ(std::vector<int>(tower->ActiveTweens().begin(), tower->ActiveTweens().begin() + 2), first);
     Frames(1);
     EXPECT_LE(top->transform().Position().y, midway);  // on from where it was, not from its start
-    Frames(int(TowerController::kSlideTime / kStep) + 2);
+    Frames(int(0.2f / kStep) + 2);
     EXPECT_NEAR(top->transform().Position().y, 0.5f, 1e-4f);
     EXPECT_EQ(tower->ActiveTweens(), first);  // the finished slide took its id out
 }

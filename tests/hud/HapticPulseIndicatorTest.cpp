@@ -20,6 +20,13 @@ TEST(HapticPulseIndicator, ShowsEachPulseWhileThePanelIsOpen) {
     EXPECT_FALSE(indicator->flash->enabled());
 
     Essentials::Vibrate(HapticTypes::Failure);
+#ifndef TOPPLE_DEVELOPMENT
+    // A release has no debug panel to show pulses on: the pulse plays and the indicator stays dark.
+    EXPECT_FALSE(indicator->Showing());
+    EXPECT_FALSE(indicator->flash->enabled());
+    EXPECT_EQ(hw.HapticCount(int(HapticTypes::Failure)), 1);
+    return;
+#endif
     EXPECT_TRUE(indicator->Showing());
     EXPECT_TRUE(indicator->flash->enabled());
     const int ms = HapticPatternOf(HapticTypes::Failure).TotalMs();

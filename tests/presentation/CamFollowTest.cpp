@@ -76,6 +76,8 @@ TEST_F(Follow, LockXHoldsTheCamerasXAndTheLookPoint) {
 TEST_F(Follow, TurnSwingsOffsetAndRotationTogetherOverOneSecond) {
     CamFollow* follow = Make({0, 5, -10}, [](CamFollow&) {});
     tw.Frames(1, 0.02f);
+    // Looking down, so that turning about the world's vertical and about the camera's own differ.
+    camera->transform().SetRotation(engine::Euler({30, 0, 0}));
     const engine::Quat startRotation = camera->transform().Rotation();
     const engine::Quat turn = engine::Euler({0, 90, 0});
 

@@ -1,6 +1,7 @@
 // Effect pools: copies made at start, used in turn, and healed when a lent copy is lost.
 #include "src/presentation/ParticleManager.h"
 
+#include "engine/render/ParticleSystem.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -9,19 +10,21 @@ using namespace game;
 
 namespace {
 
-std::shared_ptr<engine::Template> MakeEffect(const std::string& name) {
+std::shared_ptr<engine::Template> MakeEffect(const std::string& name, bool withParticles = false) {
     auto t = std::make_shared<engine::Template>();
     t->name = name;
     t->root = engine::SceneObject::CreateDetached(name);
+    if (withParticles) t->root->AddComponent<engine::ParticleSystem>()->duration = 2;
     return t;
 }
 
 struct Particles : ::testing::Test {
     test::TestWorld tw;
-    ParticleManager* MakeManager(int effects, int poolSize) {
+    ParticleManager* MakeManager(int effects, int poolSize, bool withParticles = false) {
         auto o = engine::SceneObject::CreateDetached("Particles");
         auto* m = o->AddComponent<ParticleManager>();
-        for (int i = 0; i < effects; ++i) m->particleEffectTemplates.push_back(MakeEffect("Effect " + std::to_string(i)));
+        for (int i = 0; i < effects; ++i)
+            m->particleEffectTemplates.push_back(MakeEffect("Effect " + std::to_string(i), withParticles));
         m->poolSize = poolSize;
         tw.world.AddRoot(std::move(o));
         tw.Frames(1);
@@ -58,6 +61,18 @@ TEST_F(Particles, TheFourthCallReusesTheOldestCopy) {
     EXPECT_TRUE(used[0]->ownActive());
     EXPECT_EQ(used[0]->transform().Position(), engine::Vec3(3, 0, 0));  // moved to the new call's place
     EXPECT_EQ(used[1]->transform().Position(), engine::Vec3(1, 0, 0));
+}
+
+TEST_F(Particles, AReusedCopyStillPlayingStartsItsEffectOver) {
+    ParticleManager* m = MakeManager(1, 1, /*withParticles=*/true);
+    m->CallEffect(0, {0, 0, 0});
+    auto* effect = m->Pools()[0].back()->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(effect, nullptr);
+    tw.Frames(15, 0.02f);
+    ASSERT_NEAR(effect->Time(), 0.3f, 0.03f);
+    m->CallEffect(0, {1, 0, 0});  // the only copy, still active: activation alone would not replay it
+    EXPECT_EQ(m->Pools()[0].back()->GetComponent<engine::ParticleSystem>(), effect);
+    EXPECT_FLOAT_EQ(effect->Time(), 0);
 }
 
 TEST_F(Particles, AttachedCopyFollowsItsParentAndIsReplacedWhenLost) {
