@@ -70,7 +70,7 @@ inline ContentOutcome RunContentInput(std::string_view input) {
             // The load happens at the end of the first frame; the next ones start the scene and run it, so
             // that values which load cleanly but break the components at run time show up too.
             for (int frame = 0; frame < kFramesAfterLoad + 1; ++frame) world.RunFrame(1.0f / 60);
-            out.sceneLoaded = !world.Scenes().lastLoadFailed;
+            out.sceneLoaded = !world.Scenes().LastLoadFailed();
         }
     }
     if (previous) previous->MakeCurrent();

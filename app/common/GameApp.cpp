@@ -169,10 +169,10 @@ bool GameApp::Setup() {
             return s_->probe->RenderToPng(file.string(), s_->options.width, s_->options.height);
         };
     }
-    s.world->Scenes().onSceneLoaded = [this](const std::string&) {
+    s.world->Scenes().SetOnSceneLoaded([this](const std::string&) {
         // A player lifts and presses again after a load, so the start control sees a fresh press.
         s_->heldReleaseUntil = s_->world->time().time + 0.2;
-    };
+    });
     std::string contentDir = o.contentDir.empty() ? std::string(TOPPLE_CONTENT_DIR) : o.contentDir;
     return s.probe->LoadContent(contentDir, o);
 }
@@ -247,7 +247,7 @@ bool GameApp::Finished() const {
     const State& s = *s_;
     if (s.world->QuitRequested()) return true;
     // A scene that failed to load leaves nothing to play: the run ends at once (and exits non-zero).
-    if (s.world->Scenes().lastLoadFailed) return true;
+    if (s.world->Scenes().LastLoadFailed()) return true;
     if (s.world->time().time + 1e-6 >= TimeLimit()) return true;
     if (s.options.autoplay) return s.options.levels > 0 && s.probe->LevelsPlayed() >= s.options.levels && s.probe->LevelDecided();
     // A bot run ends once its level has been decided and the outcome has been stored.
@@ -340,7 +340,7 @@ int GameApp::RunHeadless() {
             return 1;
         }
     }
-    return s.world->Scenes().lastLoadFailed ? 1 : 0;
+    return s.world->Scenes().LastLoadFailed() ? 1 : 0;
 }
 
 int GameApp::RunWindowed() { return s_->probe->RunWindowed(s_->options, s_->input); }

@@ -78,7 +78,7 @@ bool GameProbe::LoadContent(const std::string& contentDir, const Options& option
     }
     // Bring the first scene in now, so a broken one stops the program before it runs.
     world_.RunFrame(0);
-    if (scenes.lastLoadFailed) return false;
+    if (scenes.LastLoadFailed()) return false;
     if (options.level) {
         // Start where the level manager's test level starts: that level, nothing stored until a win.
         if (!game::LevelManager::Instance) {
@@ -269,7 +269,7 @@ bool GameProbe::ReturnToStartAfterFailedLoad(const std::vector<std::string>& err
     constexpr size_t kShown = 8;
     for (size_t i = 0; i < errors.size() && i < kShown; ++i) message += "\n" + WrapLine(errors[i], kBoxColumns);
     if (errors.size() > kShown) message += "\n(" + std::to_string(errors.size() - kShown) + " more in the log)";
-    scenes.lastLoadFailed = false;
+    scenes.AcknowledgeLoadFailure();
     if (startUpFailed) return false;
     engine::Log::Warning("Scene \"" + failed + "\" could not be loaded; the game starts over from the start-up scene");
     for (const auto& root : world_.Roots()) root->keptAcrossLoads = false;
@@ -341,7 +341,7 @@ int GameProbe::RunWindowed(const Options& options, engine::Input& input) {
         last = now;
         frameErrors.clear();
         world_.RunFrame(dt);
-        if (world_.Scenes().lastLoadFailed) {
+        if (world_.Scenes().LastLoadFailed()) {
             // The player would be left in an empty scene: say what broke, then start again from the start.
             std::string message;
             const bool back = ReturnToStartAfterFailedLoad(frameErrors, message);

@@ -30,7 +30,7 @@ public:
     // tags); otherwise reads everything and returns every fault found.
     static ContentErrors LoadAll(const std::filesystem::path& contentDir, World& world);
     // Installs only the scene loader, for a world set up otherwise. A scene that fails to load reports its
-    // errors to the log and leaves the scene empty with SceneDirector::lastLoadFailed set.
+    // errors to the log and leaves the scene empty with SceneDirector::LastLoadFailed().
     static void InstallSceneLoader(const std::filesystem::path& scenesDir, World& world);
     static std::filesystem::path ScenePath(const std::filesystem::path& scenesDir, const std::string& name);
 

@@ -59,7 +59,7 @@ struct PendingDestroy {
     double due;
 };
 
-struct World::Impl {
+struct detail::WorldState {
     HookList hooks[3];
     std::vector<Ref<Component>> pendingStarts;
     std::vector<InvokeRecord> invokes;
@@ -80,7 +80,7 @@ struct World::Impl {
 
 // ---- current world ------------------------------------------------------------------------------
 
-World::World() : impl_(std::make_unique<Impl>()) {
+World::World() : impl_(std::make_unique<detail::WorldState>()) {
     gLive.push_back(this);
     gDefault = this;
 }
@@ -337,7 +337,7 @@ std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const 
 
 // ---- activation ---------------------------------------------------------------------------------
 
-static void QueueStart(World::Impl& impl, Component& c) {
+static void QueueStart(detail::WorldState& impl, Component& c) {
     if (c.HasStarted()) return;
     impl.pendingStarts.emplace_back(&c);
 }
@@ -694,7 +694,7 @@ static void EndRoutine(RoutineRecord& r) {
 
 static bool HasRoutines(const Component& c) { return detail::RoutineCount::Of(c) > 0; }
 
-static void Resume(World::Impl& impl, RoutineRecord& r) {
+static void Resume(detail::WorldState& impl, RoutineRecord& r) {
     RoutineRecord* previous = impl.running;
     impl.running = &r;
     r.running = true;
@@ -929,10 +929,10 @@ void World::ProcessSceneLoad() {
     if (builder != scenes_.builders_.end()) ok = builder->second(*this);
     else if (scenes_.loader_) ok = scenes_.loader_(*this, name);
     else Log::Error("No loader for scene \"" + name + "\"");
-    scenes_.lastLoadFailed = !ok;
+    scenes_.lastLoadFailed_ = !ok;
     scenes_.loads_++;
     ForEachComponent([](Component& c) { c.OnSceneLoaded(); });
-    if (scenes_.onSceneLoaded) scenes_.onSceneLoaded(name);
+    if (scenes_.onSceneLoaded_) scenes_.onSceneLoaded_(name);
 }
 
 } // namespace engine

@@ -35,6 +35,7 @@ namespace engine {
 
 namespace detail {
 std::shared_ptr<void>& WorldStaticSlot(size_t slot);
+struct WorldState;  // the loop's bookkeeping, in World.cpp
 } // namespace detail
 
 // An engine module plugged into the loop (physics, tweens, particles, rendering). Hooks are called at the
@@ -76,9 +77,11 @@ public:
     int ActiveSceneBuildIndex() const { return BuildIndexOf(active_); }
     bool LoadPending() const { return !pending_.empty(); }
     int LoadCount() const { return loads_; }
-    // Called after each completed load with the scene's name.
-    std::function<void(const std::string&)> onSceneLoaded;
-    bool lastLoadFailed = false;
+    // Whether the last load's builder reported a failure; stays set until the next load or until acknowledged.
+    bool LastLoadFailed() const { return lastLoadFailed_; }
+    void AcknowledgeLoadFailure() { lastLoadFailed_ = false; }
+    // Called after each completed load with the scene's name (one listener; empty to remove it).
+    void SetOnSceneLoaded(std::function<void(const std::string&)> listener) { onSceneLoaded_ = std::move(listener); }
 
 private:
     friend class World;
@@ -88,6 +91,8 @@ private:
     std::string active_;
     std::string pending_;
     int loads_ = 0;
+    bool lastLoadFailed_ = false;
+    std::function<void(const std::string&)> onSceneLoaded_;
 };
 
 class World {
@@ -160,19 +165,20 @@ public:
     void StopRoutine(RoutineId id);
     void StopRoutines(const Component& c);
     void StopRoutines(const SceneObject& o);
-    void OnEnabledChanged(Component& c);
-    void OnActiveChanged(SceneObject& o, bool wasActive);
-    void OnComponentAdded(Component& c);
-    void RunPendingStarts();
     // Calls `f` for every live component that got its creation hook, in hierarchy order.
     void ForEachComponent(const std::function<void(Component&)>& f, bool includeInactive = true) const;
-    void ScheduleRoutineWait(WaitKind kind, double seconds);
-
-    struct Impl;
 
 private:
     friend class SceneDirector;
     friend class SceneObject;
+    friend class Component;
+    friend void detail::ScheduleRunningRoutine(WaitKind kind, double seconds);
+    // What components and objects tell the world, and the loop's own steps.
+    void OnEnabledChanged(Component& c);
+    void OnActiveChanged(SceneObject& o, bool wasActive);
+    void OnComponentAdded(Component& c);
+    void RunPendingStarts();
+    void ScheduleRoutineWait(WaitKind kind, double seconds);
     double Now() const;
     void RunPhysicsStep();
     void RunInvokes();
@@ -193,7 +199,7 @@ private:
 
     friend std::shared_ptr<void>& detail::WorldStaticSlot(size_t slot);
 
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<detail::WorldState> impl_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::shared_ptr<void>> statics_;  // WorldStatic copies by slot, after the objects in destruction
     std::map<std::type_index, std::unique_ptr<WorldSystem>> systems_;

@@ -54,7 +54,11 @@ public:
     // Brings in everything waiting to join. Steps and queries call it; so do body accessors.
     void Flush();
 
-    // ---- used by the physics components ----
+private:
+    // What the physics components tell their world.
+    friend class Collider;
+    friend class RigidBody;
+    friend class Joint;
     void Join(Collider& c);
     void Leave(Collider& c);
     void ShapeChanged(Collider& c);
@@ -66,8 +70,6 @@ public:
     void SettingsChanged(Joint& j);
 
     struct Impl;
-
-private:
     std::unique_ptr<Impl> impl_;
 };
 

@@ -135,8 +135,8 @@ TEST(StartupFaults, LevelSceneBrokenAtRunTime) {
         app::GameApp game(o);
         ASSERT_TRUE(game.Setup());
         auto runUntilFailed = [&] {
-            for (int i = 0; i < 10 && !engine::CurrentWorld().Scenes().lastLoadFailed; ++i) game.Frame();
-            return engine::CurrentWorld().Scenes().lastLoadFailed;
+            for (int i = 0; i < 10 && !engine::CurrentWorld().Scenes().LastLoadFailed(); ++i) game.Frame();
+            return engine::CurrentWorld().Scenes().LastLoadFailed();
         };
         ASSERT_TRUE(runUntilFailed());
         std::string message;

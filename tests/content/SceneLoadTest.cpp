@@ -229,7 +229,7 @@ TEST_F(SceneLoadTest, SceneDirectorLoadsSceneFilesByNameAndByBuildIndex) {
     world.Scenes().LoadScene("Level");
     world.RunFrame(1 / 60.0f);
     EXPECT_EQ(world.Scenes().ActiveSceneName(), "Level");
-    EXPECT_FALSE(world.Scenes().lastLoadFailed);
+    EXPECT_FALSE(world.Scenes().LastLoadFailed());
     EXPECT_NE(world.Find("Platform 1/Leader/Body"), nullptr);
     EXPECT_EQ(world.Find("Menu"), nullptr);
 
@@ -251,7 +251,7 @@ TEST_F(SceneLoadTest, ABrokenSceneAddsNothingAndRunsNoHook) {
     engine::LogCapture log;
     world.Scenes().LoadScene("Level");
     world.RunFrame(1 / 60.0f);
-    EXPECT_TRUE(world.Scenes().lastLoadFailed);
+    EXPECT_TRUE(world.Scenes().LastLoadFailed());
     EXPECT_EQ(Probe::created, 0);
     EXPECT_TRUE(world.Roots().empty());
     ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);

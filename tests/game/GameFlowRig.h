@@ -157,9 +157,7 @@ struct GameFlowRig : TestWorld {
                 BuildCurrencyHud(w, canvas->sceneObject());
                 return true;
             });
-        world.Scenes().onSceneLoaded = [this](const std::string& name) { loadedScenes.push_back(name); };
-    }
-    ~GameFlowRig() {
+        world.Scenes().SetOnSceneLoaded([this](const std::string& name) { loadedScenes.push_back(name); });
     }
 
     // The start-up scene's level manager, made live with the layout's settings.
