@@ -1,6 +1,8 @@
 # Build-time check of one module's includes, run before the module compiles (see topple_module):
 #   - every project header it includes belongs to itself or to a module it links (directly or through them);
 #   - every project module it names as a direct link is included by at least one of its files.
+#   - (game folders) no static instance field or static event list is process-wide: they are per-world
+#     statics (engine::StaticRef, engine::StaticEventList), so two worlds never share them.
 # The first keeps the direction of the graph (the engine never reaches into the game, lower game folders never
 # into higher ones); the second keeps the graph from claiming what the code does not use.
 # Inputs: MODULE (target), DIR (its folder), ALLOWED (;-list of targets it may include), DIRECT (;-list of
@@ -20,6 +22,14 @@ file(GLOB_RECURSE files ${DIR}/*.h ${DIR}/*.cpp)
 set(errors "")
 set(used "")
 foreach(file ${files})
+  if(MODULE MATCHES "^src_")
+    file(STRINGS ${file} shared REGEX "static[ \t]+(inline[ \t]+)?engine::(Ref|EventList)<")
+    if(shared)
+      file(RELATIVE_PATH rel ${DIR}/.. ${file})
+      string(APPEND errors "  ${rel} declares a process-wide static Ref or EventList; use engine::StaticRef or "
+                           "engine::StaticEventList (engine/core/WorldStatic.h)\n")
+    endif()
+  endif()
   file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(engine|src)/")
   foreach(line ${lines})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" path "${line}")
