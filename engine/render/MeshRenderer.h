@@ -2,7 +2,7 @@
 // `material` (palettes, hit flashes) swaps the pointer. Flipbook animations switch frames by enabling one
 // renderer and disabling the others, which is cheap: the scene renderer keeps a registry with O(1) removal.
 //   auto* r = guy.AddComponent<engine::MeshRenderer>();
-//   r->mesh = assets.Find<engine::Mesh>("guyStanding");  r->material = palette.blue;
+//   r->mesh = assets.Find<engine::Mesh>("capsule");  r->material = blue;
 //   r->SetEnabled(false);   // hidden until its frame comes
 #pragma once
 
