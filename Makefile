@@ -34,6 +34,7 @@ play: build-release
 
 test: build-debug
 	cd build/debug && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory web-test
 
 bench: build-release
 	./build/release/topple-bench
@@ -71,3 +72,5 @@ fuzz: deps
 
 clean:
 	rm -rf build
+
+include web/web.mk

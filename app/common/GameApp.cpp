@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/InputScript.h"
+#include "engine/platform/SdlWindow.h"
 #include "engine/platform/UiBridge.h"
 #include "engine/render/Font.h"
 #include "engine/services/Analytics.h"
@@ -22,8 +23,11 @@
 #include "src/presentation/VibrationHandler.h"
 #include "src/util/ScreenCaptureBehavior.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 namespace app {
@@ -38,10 +42,18 @@ public:
     void GameStarted(std::string level) override {
         if (file_) file_->GameStarted(level);
         memory_->GameStarted(std::move(level));
+        Written();
     }
     void GameFinished(bool completed, int score, std::string level, engine::AnalyticsExtra extra) override {
         if (file_) file_->GameFinished(completed, score, level, extra);
         memory_->GameFinished(completed, score, std::move(level), std::move(extra));
+        Written();
+    }
+    std::function<void()> written;  // after a line went to the file
+
+private:
+    void Written() {
+        if (file_ && written) written();
     }
 
 private:
@@ -78,6 +90,10 @@ struct GameApp::State {
     std::unique_ptr<GameProbe> probe;
     std::unique_ptr<TimingBot> bot;
     std::string recorded;  // the finger moves of --hold and --bot, as input script lines
+    std::shared_ptr<TeeAnalyticsSink> analyticsTee;
+    std::function<void()> storageWritten;
+    bool windowed = false;  // a window is attached
+    std::shared_ptr<engine::HapticsBackend> deviceHaptics;  // the platform's, instead of SDL's rumble
 };
 
 GameApp::GameApp(Options options) : s_(std::make_unique<State>()) {
@@ -137,13 +153,15 @@ bool GameApp::Setup() {
     engine::SetPreferences(*s.world, s.prefs);
     std::shared_ptr<engine::AnalyticsSink> file;
     if (!s.dataDir.empty() && saving) file = std::make_shared<engine::FileAnalyticsSink>(s.dataDir);
-    engine::SetAnalyticsSink(*s.world, std::make_shared<TeeAnalyticsSink>(file, s.analytics));
+    s.analyticsTee = std::make_shared<TeeAnalyticsSink>(file, s.analytics);
+    s.analyticsTee->written = s.storageWritten;
+    engine::SetAnalyticsSink(*s.world, s.analyticsTee);
 
     if (o.headless) {
         s.haptics = std::make_shared<engine::RecordingHaptics>();
         engine::CurrentHaptics().SetBackend(s.haptics);
     } else {
-        engine::CurrentHaptics().SetBackend(engine::OpenDeviceHaptics());
+        engine::CurrentHaptics().SetBackend(s.deviceHaptics ? s.deviceHaptics : engine::OpenDeviceHaptics());
     }
     game::VibrationHandler::ApplyStoredSetting();
     s.audio = std::make_unique<engine::AudioDevice>(engine::AudioDeviceSettings{.headless = o.headless});
@@ -233,7 +251,7 @@ void GameApp::Frame() {
         }
         s.haptics->Clear();
     }
-    s.prefs->Save();
+    SaveProgress();
 }
 
 double GameApp::TimeLimit() const {
@@ -260,6 +278,7 @@ nlohmann::json GameApp::Report() const {
     r["scene"] = s.world->Scenes().ActiveSceneName();
     r["frames"] = s.frames;
     r["gameSeconds"] = s.world->time().time;
+    if (s.windowed) r["paused"] = s.probe->WindowPaused();
     s.probe->AddToReport(r);
     auto& log = r["log"] = nlohmann::json::array();
     for (const auto& l : s.log) log.push_back({{"level", std::string(engine::LogLevelName(l.level))}, {"text", l.text}});
@@ -343,6 +362,84 @@ int GameApp::RunHeadless() {
     return s.world->Scenes().LastLoadFailed() ? 1 : 0;
 }
 
-int GameApp::RunWindowed() { return s_->probe->RunWindowed(s_->options, s_->input); }
+bool GameApp::AttachWindow(engine::Window& window) {
+    s_->windowed = s_->probe->AttachWindow(window, s_->input);
+    return s_->windowed;
+}
+
+bool GameApp::WindowedFrame(float realSeconds) {
+    const bool ran = !s_->probe->WindowPaused();
+    bool going = s_->probe->WindowedFrame(realSeconds);
+    if (ran) {
+        ++s_->frames;
+        s_->probe->AfterFrame();
+    }
+    engine::CurrentHaptics().Update();
+    SaveProgress();
+    return going;
+}
+
+bool GameApp::WindowPaused() const { return s_->probe->WindowPaused(); }
+int GameApp::WindowExitCode() const { return s_->probe->WindowExitCode(); }
+
+void GameApp::SetLoadFailureHandler(std::function<void(const std::string& message, bool fatal)> handler) {
+    s_->probe->showLoadFailure = std::move(handler);
+}
+
+void GameApp::DetachWindow() {
+    s_->probe->DetachWindow();
+    s_->windowed = false;
+    SaveProgress();
+}
+
+void GameApp::SetDeviceHaptics(std::shared_ptr<engine::HapticsBackend> backend) { s_->deviceHaptics = std::move(backend); }
+
+void GameApp::SetStorageWrittenHook(std::function<void()> hook) {
+    s_->storageWritten = hook;
+    if (s_->analyticsTee) s_->analyticsTee->written = std::move(hook);
+}
+
+void GameApp::SaveProgress() {
+    State& s = *s_;
+    const bool changed = s.prefs->HasUnsavedChanges();
+    if (s.prefs->Save() && changed && s.prefs->IsPersistent() && s.storageWritten) s.storageWritten();
+}
+
+int GameApp::RunWindowed() {
+    const Options& o = s_->options;
+    std::string error;
+    auto window = engine::SdlWindow::Create({.title = "Topple", .width = o.width, .height = o.height}, &error);
+    if (!window) {
+        std::fprintf(stderr, "topple: cannot open a window: %s\n", error.c_str());
+        return 1;
+    }
+    if (!AttachWindow(*window)) return 1;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    SetLoadFailureHandler([&](const std::string& message, bool) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Topple", message.c_str(), window->Handle());
+        last = SDL_GetPerformanceCounter();  // the time the message stood is not a frame's
+    });
+    for (;;) {
+        const bool paused = WindowPaused();
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float dt = float(double(now - last) / frequency);
+        last = now;
+        if (!WindowedFrame(dt)) break;
+        if (last != now) continue;  // a message stood
+        if (paused) {
+            // A pause is not counted as a frame's time.
+            SDL_Delay(30);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        // Where vsync is unavailable, pace frames at about 60 a second instead of spinning a core.
+        const double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < 1.0 / 60 - 0.002) SDL_Delay(Uint32((1.0 / 60 - spent) * 1000));
+    }
+    SetLoadFailureHandler(nullptr);
+    DetachWindow();
+    return s_->probe->WindowExitCode();
+}
 
 } // namespace app

@@ -10,8 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
+
+namespace engine {
+class HapticsBackend;
+class Window;
+}
 
 namespace app {
 
@@ -43,10 +49,27 @@ public:
     struct State;
     State& state();
 
+    // The windowed game for a loop the platform drives (the browser's animation frames); RunWindowed is the
+    // desktop's loop around them. WindowedFrame runs one frame of `realSeconds` (none while paused), then
+    // saves what changed; false once the game should end.
+    bool AttachWindow(engine::Window& window);
+    bool WindowedFrame(float realSeconds);
+    bool WindowPaused() const;
+    void DetachWindow();
+    int WindowExitCode() const;  // 1 when a scene failed to load and the game could not go on
+    // Shows the message of a scene that failed to load while windowed; `fatal`: the game cannot go on.
+    void SetLoadFailureHandler(std::function<void(const std::string& message, bool fatal)> handler);
+    // Called after the preferences or the analytics lines were written to the data folder, so storage that
+    // needs it (the browser's) can be synced.
+    void SetStorageWrittenHook(std::function<void()> hook);
+    // Before Setup: the platform's haptics (the browser's vibration call) instead of an SDL rumble device.
+    void SetDeviceHaptics(std::shared_ptr<engine::HapticsBackend> backend);
+
 private:
     int RunHeadless();
     void PollHeadlessInput();
     int RunWindowed();
+    void SaveProgress();
     std::unique_ptr<State> s_;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/platform/Window.h"
 #include "engine/platform/UiBridge.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
@@ -15,9 +16,9 @@
 #include "engine/services/Screenshot.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
 #include "src/util/ScreenCaptureBehavior.h"
 
-#include <SDL.h>
 
 #include <cstdlib>
 
@@ -182,6 +183,10 @@ void GameProbe::AddToReport(nlohmann::json& r) const {
         if (flow->currentPlatform && flow->currentPlatform->attractionPoint)
             r["attractionPoint"] = vec(flow->currentPlatform->attractionPoint->transform().Position());
     }
+    // What the screen says: the text of every label in an active hierarchy (the HUD's "LEVEL 1").
+    auto& texts = r["texts"] = nlohmann::json::array();
+    for (const auto* label : world_.FindComponents<engine::TextLabel>())
+        if (label->enabled() && !label->text.empty()) texts.push_back(label->text);
     r["guysFired"] = guysFired_;
     r["levelsWon"] = levelsWon_;
     r["levelsPlayed"] = levelsPlayed_;
@@ -278,92 +283,82 @@ bool GameProbe::ReturnToStartAfterFailedLoad(const std::vector<std::string>& err
     return true;
 }
 
-int GameProbe::RunWindowed(const Options& options, engine::Input& input) {
-    std::string error;
-    auto window = engine::SdlWindow::Create({.title = "Topple", .width = options.width, .height = options.height}, &error);
-    if (!window) {
-        std::fprintf(stderr, "topple: cannot open a window: %s\n", error.c_str());
-        return 1;
+bool GameProbe::AttachWindow(engine::Window& window, engine::Input& input) {
+    auto renderer = std::make_unique<engine::Renderer>();
+    if (!renderer->IsReady()) {
+        engine::Log::Error("This machine's GL cannot run the renderer (OpenGL 3.3, OpenGL ES 3.0 or WebGL2 needed)");
+        return false;
     }
-    engine::Renderer renderer;
-    if (!renderer.IsReady()) {
-        std::fprintf(stderr, "topple: this machine's OpenGL cannot run the renderer (GL 3.3 or GLES 3.0 needed)\n");
-        return 1;
-    }
+    window_ = &window;
+    input_ = &input;
+    renderer_ = std::move(renderer);
+    running_ = visible_ = focused_ = true;
+    exitCode_ = 0;
+    // The errors of the frame, for the message shown when a scene fails to load.
+    errorSink_ = engine::Log::AddSink([this](const engine::LogLine& line) {
+        if (line.level == engine::LogLevel::Error && frameErrors_.size() < 100) frameErrors_.push_back(line.text);
+    });
     auto& scene = world_.System<engine::SceneRenderer>();
-    scene.Attach(&renderer);
-    game::ScreenCaptureBehavior::writer = [&](const std::filesystem::path& f) {
-        return CapturePng(world_, renderer, window->DrawableSize(), f);
+    scene.Attach(renderer_.get());
+    game::ScreenCaptureBehavior::writer = [this](const std::filesystem::path& f) {
+        return CapturePng(world_, *renderer_, window_->DrawableSize(), f);
     };
-
-    bool running = true, visible = true, focused = true;
-    world_.pollInput = [&] {
-        input.BeginFrame();
-        engine::WindowEvents ev = window->PumpEvents(&input);
-        if (ev.quit) running = false;
-        if (ev.hidden) visible = false;
-        if (ev.shown) visible = true;
-        if (ev.focusLost) focused = false;
-        if (ev.focusGained) focused = true;
-        engine::Vec2 size = window->DrawableSize();
-        input.SetScreenSize(size.x, size.y);
+    world_.pollInput = [this, &scene] {
+        engine::Input& in = *input_;
+        in.BeginFrame();
+        TakeWindowEvents(window_->PumpEvents(&in));
+        engine::Vec2 size = window_->DrawableSize();
+        in.SetScreenSize(size.x, size.y);
         scene.SetViewport(size);
-        engine::FeedUiFromInput(input);
+        engine::FeedUiFromInput(in);
 #if TOPPLE_DEVELOPMENT
         // Development builds show the components' debug drawing while F3 is toggled on.
-        if (input.GetKeyDown(engine::Key::F3)) scene.drawDebug = !scene.drawDebug;
+        if (in.GetKeyDown(engine::Key::F3)) scene.drawDebug = !scene.drawDebug;
 #endif
     };
+    return true;
+}
 
-    // The errors of the frame, for the message shown when a scene fails to load.
-    std::vector<std::string> frameErrors;
-    const int errorSink = engine::Log::AddSink([&](const engine::LogLine& line) {
-        if (line.level == engine::LogLevel::Error && frameErrors.size() < 100) frameErrors.push_back(line.text);
-    });
-    int exitCode = 0;
+void GameProbe::TakeWindowEvents(const engine::WindowEvents& ev) {
+    if (ev.quit) running_ = false;
+    if (ev.hidden) visible_ = false;
+    if (ev.shown) visible_ = true;
+    if (ev.focusLost) focused_ = false;
+    if (ev.focusGained) focused_ = true;
+}
 
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double frequency = double(SDL_GetPerformanceFrequency());
-    while (running && !world_.QuitRequested()) {
-        if (!visible || !focused) {
-            // Paused: keep the window alive, run no game time, and don't count the pause as a frame's time.
-            input.BeginFrame();
-            engine::WindowEvents ev = window->PumpEvents(nullptr);
-            if (ev.quit) running = false;
-            if (ev.shown) visible = true;
-            if (ev.focusGained) focused = true;
-            SDL_Delay(30);
-            last = SDL_GetPerformanceCounter();
-            continue;
-        }
-        Uint64 now = SDL_GetPerformanceCounter();
-        float dt = float(double(now - last) / frequency);
-        last = now;
-        frameErrors.clear();
-        world_.RunFrame(dt);
-        if (world_.Scenes().LastLoadFailed()) {
-            // The player would be left in an empty scene: say what broke, then start again from the start.
-            std::string message;
-            const bool back = ReturnToStartAfterFailedLoad(frameErrors, message);
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Topple", message.c_str(), window->Handle());
-            if (!back) {
-                exitCode = 1;
-                break;
-            }
-            last = SDL_GetPerformanceCounter();
-        }
-        window->Present();
-        // Where vsync is unavailable, pace frames at about 60 a second instead of spinning a core.
-        double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
-        if (spent < 1.0 / 60 - 0.002) SDL_Delay(Uint32((1.0 / 60 - spent) * 1000));
-        engine::CurrentHaptics().Update();
-        engine::Prefs().Save();
+bool GameProbe::WindowedFrame(float realSeconds) {
+    if (WindowPaused()) {
+        // Paused: keep the window alive and run no game time.
+        input_->BeginFrame();
+        TakeWindowEvents(window_->PumpEvents(nullptr));
+        return running_ && !world_.QuitRequested();
     }
-    engine::Log::RemoveSink(errorSink);
+    frameErrors_.clear();
+    world_.RunFrame(realSeconds);
+    if (world_.Scenes().LastLoadFailed()) {
+        // The player would be left in an empty scene: say what broke, then start again from the start.
+        std::string message;
+        const bool back = ReturnToStartAfterFailedLoad(frameErrors_, message);
+        if (showLoadFailure) showLoadFailure(message, !back);
+        if (!back) {
+            exitCode_ = 1;
+            running_ = false;
+        }
+    }
+    window_->Present();
+    return running_ && !world_.QuitRequested();
+}
+
+void GameProbe::DetachWindow() {
+    if (!window_) return;
+    engine::Log::RemoveSink(errorSink_);
     game::ScreenCaptureBehavior::writer = nullptr;
-    scene.Attach(nullptr);
-    engine::Prefs().Save();
-    return exitCode;
+    world_.pollInput = nullptr;
+    world_.System<engine::SceneRenderer>().Attach(nullptr);
+    renderer_.reset();
+    window_ = nullptr;
+    input_ = nullptr;
 }
 
 } // namespace app

@@ -6,13 +6,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 class AudioDevice;
 class Input;
+class Renderer;
+class Window;
 class World;
+struct WindowEvents;
 } // namespace engine
 
 namespace app {
@@ -37,15 +42,34 @@ public:
     bool LevelDecided() const;
     void AddToReport(nlohmann::json& report) const;
     bool RenderToPng(const std::string& file, int width, int height);
-    int RunWindowed(const Options& options, engine::Input& input);
     // After a scene failed to load at run time (the player would face an empty scene): starts the game over
     // from the start-up scene, objects kept across loads included, and returns the message to show, naming
     // the scene and its first errors. False when there is nothing to go back to: the start-up scene itself
     // failed, or the game failed again straight after starting over (the stored level is the broken one).
     bool ReturnToStartAfterFailedLoad(const std::vector<std::string>& errors, std::string& message);
+    // The windowed game one frame at a time, for whichever loop drives it (a desktop loop, the browser's
+    // animation frames): attach a window whose GL context is current, call WindowedFrame with each frame's
+    // real seconds until it returns false (quit), then detach. While the window is hidden or has lost
+    // focus the frame runs no game time, only the window's events.
+    bool AttachWindow(engine::Window& window, engine::Input& input);
+    bool WindowedFrame(float realSeconds);
+    bool WindowPaused() const { return !visible_ || !focused_; }
+    void DetachWindow();
+    int WindowExitCode() const { return exitCode_; }  // 1 after a scene failed to load with no way back
+    // Shows the message of a scene that failed to load in a window; `fatal`: the game cannot go on.
+    std::function<void(const std::string& message, bool fatal)> showLoadFailure;
 
 private:
+    void TakeWindowEvents(const engine::WindowEvents& ev);
+
     engine::World& world_;
+    engine::Window* window_ = nullptr;
+    engine::Input* input_ = nullptr;
+    std::unique_ptr<engine::Renderer> renderer_;
+    bool running_ = true, visible_ = true, focused_ = true;
+    int exitCode_ = 0;
+    int errorSink_ = 0;
+    std::vector<std::string> frameErrors_;
     engine::AudioDevice* audio_;
     static constexpr double kSettleSeconds = 2.5;
     double decidedAt_ = -1;

@@ -5,7 +5,16 @@
 //   StopAllRoutines();
 #pragma once
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// A standard library that has only the coroutine TS's header (the browser toolchain's); the names are the same.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+} // namespace std
+#endif
 #include <cstdint>
 #include <exception>
 #include <utility>

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 namespace engine {
@@ -253,6 +254,11 @@ void Input::SetScreenSize(float width, float height) {
         return;
     }
     screenSize = {width, height};
+}
+
+void Input::SetSafeAreaInsets(Vec4 insets) {
+    for (int i = 0; i < 4; ++i) insets[i] = std::isfinite(insets[i]) ? std::max(insets[i], 0.0f) : 0.0f;
+    safeAreaInsets = insets;
 }
 
 void Input::CancelAll() {

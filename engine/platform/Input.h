@@ -84,6 +84,9 @@ public:
     bool PrimaryPointerDown() const;
     // Until a backend sets it, the 1080 x 1920 portrait reference screen.
     Vec2 ScreenSize() const { return screenSize; }
+    // Pixels of the screen edges that notches and rounded corners cover: left, bottom, right, top. The whole
+    // screen is safe (all zero) until a backend says otherwise.
+    Vec4 SafeAreaInsets() const { return safeAreaInsets; }
 
     bool MouseAsTouch() const { return mouseAsTouch; }
     void SetMouseAsTouch(bool on);
@@ -97,6 +100,7 @@ public:
     void MouseMove(Vec2 position);
     void KeyEvent(Key key, bool down);
     void SetScreenSize(float width, float height);
+    void SetSafeAreaInsets(Vec4 leftBottomRightTop);
     // Focus lost: touches become Canceled, held keys and buttons are released (with up edges).
     void CancelAll();
 
@@ -128,6 +132,7 @@ private:
     std::array<Press, static_cast<int>(Key::Count)> keys{};
     Vec2 mousePosition{0, 0};
     Vec2 screenSize{1080, 1920};
+    Vec4 safeAreaInsets{0, 0, 0, 0};
     bool mouseAsTouch = true;
 };
 

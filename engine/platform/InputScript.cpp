@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
 
 namespace engine {
 
@@ -27,9 +29,21 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
 
 // from_chars also reads "nan" and "inf", which no time or position can be.
 bool ParseFloat(std::string_view word, float& out) {
+#if defined(__cpp_lib_to_chars)
     const char* end = word.data() + word.size();
     auto [ptr, ec] = std::from_chars(word.data(), end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out);
+#else
+    // A library without floating-point from_chars (the browser build's): strtof, held to the same plain
+    // decimal form (no leading sign but '-', no spaces, no hexadecimal).
+    if (word.empty() || !(std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-' || word[0] == '.') ||
+        word.find_first_of("xX \t") != std::string_view::npos)
+        return false;
+    const std::string text(word);
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out);
+#endif
 }
 
 // Far beyond any screen, and small enough that resolving a percentage stays a finite number.

@@ -3,7 +3,7 @@
 #include "engine/platform/Input.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/detail/Gl.h"
 
 #include <optional>
 
@@ -134,21 +134,6 @@ Vec2 SdlWindow::ToPixels(float x, float y) const {
     return {x * scale.x, pixels.y - y * scale.y};
 }
 
-int SdlWindow::FingerSlot(int64_t sdlFinger, bool create) {
-    if (auto it = fingers_.find(sdlFinger); it != fingers_.end()) return it->second;
-    if (!create) return -1;
-    // The smallest id not in use, so ids stay small and a lone finger is always 0.
-    auto inUse = [&](int id) {
-        for (const auto& [sdl, slot] : fingers_)
-            if (slot == id) return true;
-        return false;
-    };
-    int id = 0;
-    while (inUse(id)) ++id;
-    fingers_[sdlFinger] = id;
-    return id;
-}
-
 WindowEvents SdlWindow::PumpEvents(Input* input) {
     WindowEvents ev;
     const Vec2 drawable = DrawableSize();
@@ -166,7 +151,7 @@ WindowEvents SdlWindow::PumpEvents(Input* input) {
             switch (e.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 ev.focusLost = true;
-                fingers_.clear();
+                fingers_.Clear();
                 if (input) input->CancelAll();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: ev.focusGained = true; break;
@@ -193,16 +178,16 @@ WindowEvents SdlWindow::PumpEvents(Input* input) {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break; // SDL's copy of mouse events; the mouse reports itself
             // Touch coordinates are normalised with y down.
             const Vec2 p(e.tfinger.x * drawable.x, (1.0f - e.tfinger.y) * drawable.y);
-            const int id = FingerSlot(int64_t(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
+            const int id = fingers_.Slot(int64_t(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
             if (id < 0 || !input) {
-                if (e.type == SDL_FINGERUP) fingers_.erase(int64_t(e.tfinger.fingerId));
+                if (e.type == SDL_FINGERUP) fingers_.Release(int64_t(e.tfinger.fingerId));
                 break;
             }
             if (e.type == SDL_FINGERDOWN) input->FingerDown(id, p);
             else if (e.type == SDL_FINGERMOTION) input->FingerMove(id, p);
             else {
                 input->FingerUp(id, p);
-                fingers_.erase(int64_t(e.tfinger.fingerId));
+                fingers_.Release(int64_t(e.tfinger.fingerId));
             }
             break;
         }
@@ -239,7 +224,7 @@ std::string SdlWindow::ContextDescription() const {
         const GLubyte* s = glGetString(name);
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
-    return std::string(epoxy_is_desktop_gl() ? "OpenGL " : "OpenGL ES ") + str(GL_VERSION) + " on " + str(GL_RENDERER);
+    return std::string(detail::GlIsDesktop() ? "OpenGL " : "OpenGL ES ") + str(GL_VERSION) + " on " + str(GL_RENDERER);
 }
 
 } // namespace engine

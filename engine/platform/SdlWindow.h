@@ -7,10 +7,10 @@
 //   if (!window) GTEST_SKIP() << error;
 #pragma once
 
+#include "engine/platform/FingerSlots.h"
 #include "engine/platform/Window.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -51,12 +51,11 @@ public:
 private:
     SdlWindow() = default;
     Vec2 ToPixels(float x, float y) const;      // window points, y down -> drawable pixels, y up
-    int FingerSlot(int64_t sdlFinger, bool create);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     Vec2 reportedSize_{0, 0};
-    std::map<int64_t, int> fingers_; // SDL finger ids to the small ids Input uses
+    FingerSlots fingers_; // SDL finger ids to the small ids Input uses
 };
 
 } // namespace engine

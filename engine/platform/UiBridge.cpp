@@ -8,6 +8,7 @@ namespace engine {
 void FeedUiFromInput(const Input& input) {
     UiFrameInput f;
     f.screenSize = input.ScreenSize();
+    f.safeAreaInsets = input.SafeAreaInsets();
     if (input.TouchCount() > 0) {
         // Touches include the mouse while its button is held (mouse as touch).
         const Touch& t = input.GetTouch(0);

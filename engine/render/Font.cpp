@@ -27,6 +27,14 @@ namespace engine {
 namespace {
 
 constexpr int kAtlasWidth = 512;
+
+// A browser build without shared memory has no threads: there the font bakes on the main thread when the
+// first text is drawn.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
 constexpr int kGap = 1;
 
 bool FileExists(const std::string& path) {
@@ -137,7 +145,7 @@ std::shared_ptr<const Font> Font::Load(const std::string& path, float bakedSize)
     auto bakeSome = [&] {
         for (size_t i = next++; i < baked.size(); i = next++) BakeGlyph(info, indices[i], scale, padding, perPixel, baked[i]);
     };
-    std::vector<std::thread> helpers(std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1);
+    std::vector<std::thread> helpers(kThreads ? std::clamp(std::thread::hardware_concurrency(), 1u, 4u) - 1 : 0);
     for (std::thread& t : helpers) t = std::thread(bakeSome);
     bakeSome();
     for (std::thread& t : helpers) t.join();
@@ -212,6 +220,7 @@ std::string Font::FindDefaultPath() {
 }
 
 void Font::PreloadDefault() {
+    if (!kThreads) return;
     // The future joins the worker at exit should the game end before ever asking for the font.
     static std::future<void> loading = std::async(std::launch::async, [] { Default(); });
 }

@@ -38,7 +38,8 @@ public:
     // stays empty: text measures as zero and draws nothing.
     static const Font& Default();
     // Starts loading the default font on a worker thread, so the first frame with text finds it ready;
-    // Default() waits for that load instead of starting its own. Harmless to call again.
+    // Default() waits for that load instead of starting its own. Harmless to call again. Does nothing where
+    // there are no threads (a browser build).
     static void PreloadDefault();
 
     bool Valid() const { return !glyphs_.empty(); }

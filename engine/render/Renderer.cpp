@@ -7,7 +7,7 @@
 #include "engine/render/detail/GlProgram.h"
 #include "engine/render/detail/SpriteBuilder.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/detail/Gl.h"
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -237,8 +237,8 @@ struct Renderer::Impl {
 };
 
 bool Renderer::Impl::Init() {
-    es = !epoxy_is_desktop_gl();
-    const int version = epoxy_gl_version();
+    es = !detail::GlIsDesktop();
+    const int version = detail::GlVersion();
     if ((!es && version < 33) || (es && version < 30)) {
         Log::Error("The GL context is version " + std::to_string(version / 10) + "." + std::to_string(version % 10) +
                    "; the renderer needs OpenGL 3.3 core or OpenGL ES 3.0. Nothing will be drawn.");

@@ -34,7 +34,7 @@ float Canvas::ScaleFactor() const {
 Mat4 Canvas::CanvasToWorld() const {
     const Mat4& placed = sceneObject().transform().LocalToWorld();
     if (IsWorldSpace()) return placed * glm::scale(Mat4(1), Vec3(worldScale));
-    return placed * glm::translate(Mat4(1), Vec3(-Size() * 0.5f, 0));
+    return placed * glm::translate(Mat4(1), Vec3(-detail::ScreenRootCentre(*this), 0));
 }
 
 void Canvas::OnCreate() {

@@ -79,6 +79,16 @@ Vec2 Ui::CanvasSize() {
 Vec2 Ui::ScreenToCanvas(Vec2 screenPixels) { return screenPixels / CanvasScale(); }
 Vec2 Ui::CanvasToScreen(Vec2 canvasPoint) { return canvasPoint * CanvasScale(); }
 
+Vec2 Ui::SafeAreaOrigin() {
+    UiState* ui = UiState::Current();
+    return ui ? ui->SafeOrigin() : Vec2(0);
+}
+
+Vec2 Ui::SafeAreaSize() {
+    UiState* ui = UiState::Current();
+    return ui ? ui->SafeSize() : detail::kDefaultReferenceResolution;
+}
+
 void Ui::SetWorldToScreen(WorldToScreenFunction function) {
     if (UiState* ui = UiState::Current()) ui->worldToScreen = std::move(function);
 }

@@ -22,6 +22,7 @@ class World;
 // The frame's screen and primary pointer (first touch, or the left mouse button), as plain values.
 struct UiFrameInput {
     Vec2 screenSize{1080, 1920};   // pixels
+    Vec4 safeAreaInsets{0, 0, 0, 0}; // pixels kept clear of notches and corners: left, bottom, right, top
     bool pointerPresent = false;   // a touch is listed or a mouse is known
     Vec2 pointerPosition{0, 0};    // pixels, origin bottom-left
     bool pointerHeld = false;      // down this frame (including the frame it went down)
@@ -59,6 +60,11 @@ public:
     static float CanvasScale();
     static Vec2 CanvasSize();
     static Vec2 ScreenToCanvas(Vec2 screenPixels);
+    // The part of the screen canvas clear of notches and rounded corners, in canvas units from its
+    // bottom-left corner; screen canvases lay their elements out in it. The whole canvas unless the platform
+    // reports insets.
+    static Vec2 SafeAreaOrigin();
+    static Vec2 SafeAreaSize();
     static Vec2 CanvasToScreen(Vec2 canvasPoint);
 
     // ---- world ----

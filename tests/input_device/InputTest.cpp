@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,10 @@ TEST(Input, MisuseLogsOneLineAndGivesASafeResult) {
     in.FingerDown(kMouseFingerId, {1, 1});
     EXPECT_EQ(in.TouchCount(), 0);
     EXPECT_EQ(log.Count(LogLevel::Error), 4);
+
+    // Safe-area insets from a page's style can be anything; what cannot be an inset counts as none.
+    in.SetSafeAreaInsets({-5, 44, std::nanf(""), INFINITY});
+    EXPECT_EQ(in.SafeAreaInsets(), Vec4(0, 44, 0, 0));
 }
 
 TEST(Input, CurrentInputFallsBackToAnIdleInstance) {

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/SdlHaptics.h"
+#include "engine/services/WebHaptics.h"
 
 namespace engine {
 namespace {
@@ -77,6 +78,35 @@ TEST(Haptics, DeviceBackendFallsBackToNullWithOneLine) {
     }
     backend->Play(4, kDouble);  // harmless either way
     backend->Update();
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+// The browser's vibration call takes milliseconds on, off, on, ...
+TEST(WebHaptics, PatternsBecomeVibrationTimings) {
+    const struct {
+        const char* name;
+        HapticPattern pattern;
+        std::vector<int> timings;
+    } cases[] = {
+        {"one pulse", {{{.durationMs = 20}}}, {20}},
+        {"two pulses", kDouble, {30, 40, 20}},
+        {"a trailing gap changes nothing", {{{.durationMs = 15, .gapMs = 100}}}, {15}},
+        {"a silent pulse joins the gaps", {{{.durationMs = 10, .gapMs = 5}, {.durationMs = 30, .strength = 0}, {.durationMs = 10}}},
+         {10, 35, 10}},
+        {"a silent start", {{{.durationMs = 30, .strength = 0}, {.durationMs = 10}}}, {0, 30, 10}},
+        {"pulses back to back are one", {{{.durationMs = 10}, {.durationMs = 25}}}, {35}},
+        {"nothing to feel", {{{.durationMs = 0, .gapMs = 20}}}, {}},
+        {"empty", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VibrationTimings(c.pattern), c.timings);
+    }
 }
 
 } // namespace

@@ -141,3 +141,35 @@ TEST(Layout, RotationAndScaleComeFromTheTransform) {
 }
 
 } // namespace
+
+// Notches and rounded corners: with safe-area insets fed by the platform, a screen canvas lays its elements
+// out in the rest of the screen, and drawing, hit tests and world positions agree on where they went.
+TEST(Layout, ScreenCanvasKeepsToTheSafeArea) {
+    test::UiWorld ui({1080, 2340});
+    const float W = 1080, H = 2340;
+    const Vec4 insets{0, 60, 30, 120}; // left, bottom, right, top, pixels (one pixel per canvas unit here)
+    Ui::FeedFrame({.screenSize = {W, H}, .safeAreaInsets = insets});
+    EXPECT_EQ(Ui::SafeAreaOrigin(), Vec2(0, 60));
+    EXPECT_EQ(Ui::SafeAreaSize(), Vec2(W - 30, H - 180));
+    auto& canvas = ui.MakeCanvas();
+    RectTransform* corner = ui.MakeRect(canvas, "corner", {{1, 1}, {1, 1}, {1, 1}, {-20, -30}, {200, 100}});
+    corner->sceneObject().AddComponent<Image>();
+    RectTransform* margins = ui.MakeRect(canvas, "margins", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -60}});
+    Ui::RefreshLayout();
+
+    const Vec2 cornerMin{W - 30 - 220, H - 120 - 130};
+    test::ExpectRect(corner->ScreenRect(), cornerMin, {200, 100});
+    test::ExpectRect(margins->ScreenRect(), {20, 60 + 30}, {W - 30 - 40, H - 180 - 60});
+    EXPECT_NEAR(corner->transform().Position().x, cornerMin.x + 200, 1e-3f);
+    EXPECT_NEAR(corner->transform().Position().y, cornerMin.y + 100, 1e-3f);
+    EXPECT_EQ(Ui::HitTest(cornerMin + Vec2(100, 50)), &corner->sceneObject());
+    // Where it would stand on the whole screen is under the notch now, and empty.
+    EXPECT_EQ(Ui::HitTest({W - 30, H - 40}), nullptr);
+
+    // Insets that meet leave no room, never a negative one; none give the whole screen back.
+    Ui::FeedFrame({.screenSize = {W, H}, .safeAreaInsets = {700, 0, 700, 0}});
+    EXPECT_EQ(Ui::SafeAreaSize().x, 0);
+    Ui::FeedFrame({.screenSize = {W, H}});
+    Ui::RefreshLayout();
+    test::ExpectRect(corner->ScreenRect(), {W - 220, H - 130}, {200, 100});
+}

@@ -7,7 +7,7 @@
 
 #include "engine/render/detail/Shaders.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/detail/Gl.h"
 
 #include <string>
 #include <unordered_map>

@@ -30,7 +30,7 @@ Canvas* RootCanvasAbove(const SceneObject& o) {
 Frame ChildFrame(const SceneObject* parent) {
     if (!parent) return {};
     if (Canvas* canvas = RootCanvasOn(*parent)) {
-        Frame f{canvas->Size(), {0.5f, 0.5f}};
+        Frame f{canvas->IsWorldSpace() ? canvas->Size() : ScreenRootSize(*canvas), {0.5f, 0.5f}};
         if (canvas->IsWorldSpace())
             if (auto* rect = parent->GetComponent<RectTransform>()) f.pivot = rect->pivot;
         return f;
@@ -43,9 +43,23 @@ Mat4 LocalMatrix(const Transform& t) {
     return glm::translate(Mat4(1), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) * glm::scale(Mat4(1), t.LocalScale());
 }
 
+Vec2 ScreenRootCentre(const Canvas& canvas) {
+    // A screen canvas's elements are laid out in the safe area, around its middle.
+    if (World* w = canvas.world()) {
+        const UiState& ui = UiState::Of(*w);
+        return ui.SafeOrigin() + ui.SafeSize() * 0.5f;
+    }
+    return canvas.Size() * 0.5f;
+}
+
+Vec2 ScreenRootSize(const Canvas& canvas) {
+    World* w = canvas.world();
+    return w ? UiState::Of(*w).SafeSize() : canvas.Size();
+}
+
 Mat4 RootMatrix(const Canvas& canvas) {
     if (canvas.IsWorldSpace()) return Mat4(1);
-    return glm::translate(Mat4(1), Vec3(canvas.Size() * 0.5f, 0));
+    return glm::translate(Mat4(1), Vec3(ScreenRootCentre(canvas), 0));
 }
 
 namespace {
@@ -108,7 +122,7 @@ namespace {
 void PlaceScreenRoot(Canvas& canvas) {
     // Element world positions then read as canvas units from the bottom-left corner.
     Transform& t = canvas.sceneObject().transform();
-    Vec3 centre(canvas.Size() * 0.5f, 0);
+    Vec3 centre(ScreenRootCentre(canvas), 0);
     if (t.Position() != centre) t.SetPosition(centre);
     if (t.Rotation() != kIdentity) t.SetRotation(kIdentity);
     if (t.LocalScale() != Vec3(1)) t.SetLocalScale(Vec3(1));
@@ -146,7 +160,7 @@ struct Walker {
         Frame own;
         Mat4 toCanvas = parentMatrix;
         if (root) {
-            own.size = root->Size();
+            own.size = root->IsWorldSpace() ? root->Size() : ScreenRootSize(*root);
             if (root->IsWorldSpace() && rect) own.pivot = rect->pivot;
         } else {
             if (rect) {

@@ -27,6 +27,9 @@ Canvas* RootCanvasAbove(const SceneObject& o);
 Mat4 LocalMatrix(const Transform& t);
 // Root canvas's own space to canvas space.
 Mat4 RootMatrix(const Canvas& canvas);
+// Where a screen canvas's root sits (the middle of the safe area) and the frame it gives its children.
+Vec2 ScreenRootCentre(const Canvas& canvas);
+Vec2 ScreenRootSize(const Canvas& canvas);
 // Element space to canvas space, laying out the chain on the way; false when no canvas is above.
 bool ElementToCanvas(SceneObject& o, Mat4& out, Canvas** canvas = nullptr);
 // Canvas point to the element's own space through the 2D part of its matrix; false when it is scaled flat.

@@ -26,6 +26,18 @@ Vec2 UiState::CanvasSize() const {
     return s > 0 ? screenSize / s : referenceResolution;
 }
 
+Vec2 UiState::SafeOrigin() const {
+    float s = Scale();
+    return s > 0 ? Vec2(safeAreaInsets.x, safeAreaInsets.y) / s : Vec2(0);
+}
+
+Vec2 UiState::SafeSize() const {
+    float s = Scale();
+    if (!(s > 0)) return CanvasSize();
+    Vec2 inset(safeAreaInsets.x + safeAreaInsets.z, safeAreaInsets.y + safeAreaInsets.w);
+    return glm::max(CanvasSize() - inset / s, Vec2(0));
+}
+
 Vec3 UiState::Project(Vec3 world) {
     if (worldToScreen) return worldToScreen(world);
     if (!warnedNoCamera_) {
@@ -137,6 +149,7 @@ void UiState::Feed(const UiFrameInput& input) {
         releasedLastFrame_ = false;
     }
     if (input.screenSize.x > 0 && input.screenSize.y > 0) screenSize = input.screenSize;
+    safeAreaInsets = input.safeAreaInsets;
     pointerPresent = input.pointerPresent || input.pointerPressed || input.pointerHeld || input.pointerReleased;
     pointerPosition = input.pointerPosition;
 

@@ -46,6 +46,10 @@ public:
     Vec2 referenceResolution = kDefaultReferenceResolution;
     float Scale() const;        // pixels per canvas unit
     Vec2 CanvasSize() const;    // canvas units
+    Vec4 safeAreaInsets{0, 0, 0, 0}; // pixels: left, bottom, right, top
+    // The safe part of the screen canvas in canvas units: its bottom-left corner and size.
+    Vec2 SafeOrigin() const;
+    Vec2 SafeSize() const;
 
     WorldToScreenFunction worldToScreen;
     // Projects through the seam; without one, one log line per world and (0, 0, -1).

@@ -1,0 +1,206 @@
+// The built page in headless Chromium, played by touch: it loads and draws level 1, a tap starts the level,
+// a held finger fires until level 1 is won, a reload finds level 2 stored, and a hidden page stops game time.
+// State is read through the page's topple.report() (the headless runs' report). A screenshot of each step
+// goes to the output folder.
+//   node web/test/browser-test.mjs <page folder> <node_modules folder> <screenshot folder>
+import {spawn} from 'node:child_process';
+import {mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {createRequire} from 'node:module';
+import {tmpdir} from 'node:os';
+import {dirname, join, resolve} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {inflateSync} from 'node:zlib';
+
+const [pageDir, modulesDir, shotsDir] = process.argv.slice(2).map((p) => resolve(p));
+const here = dirname(fileURLToPath(import.meta.url));
+const puppeteer = createRequire(join(modulesDir, 'package.json'))('puppeteer-core');
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+mkdirSync(shotsDir, {recursive: true});
+
+let failures = 0;
+function check(ok, what, detail) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${ok || detail === undefined ? '' : ': ' + detail}`);
+  if (!ok) failures++;
+  return ok;
+}
+
+// Waits for the page's report to satisfy `test`, polling; the last report for the message otherwise.
+async function waitForReport(page, test, seconds, what) {
+  const end = Date.now() + seconds * 1000;
+  let report = null;
+  while (Date.now() < end) {
+    report = await page.evaluate(() => window.topple && window.topple.report());
+    if (report && test(report)) return report;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`${what}: not within ${seconds} s; last report: ${JSON.stringify(summary(report))}`);
+}
+const summary = (r) => r && {scene: r.scene, gameState: r.gameState, currentLevel: r.currentLevel,
+                             gameSeconds: r.gameSeconds, paused: r.paused, texts: r.texts, prefs: r.preferences,
+                             errors: (r.log || []).filter((l) => l.level !== 'info').slice(0, 5)};
+
+// Decodes the 8-bit, non-interlaced RGB(A) PNGs the browser's screenshots are.
+function decodePng(buf) {
+  let at = 8, width = 0, height = 0, channels = 4;
+  const idat = [];
+  while (at < buf.length) {
+    const len = buf.readUInt32BE(at), type = buf.toString('ascii', at + 4, at + 8);
+    const data = buf.subarray(at + 8, at + 8 + len);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0); height = data.readUInt32BE(4);
+      channels = {2: 3, 6: 4}[data[9]];
+      if (data[8] !== 8 || !channels || data[12] !== 0) throw new Error('unexpected PNG format');
+    } else if (type === 'IDAT') idat.push(data);
+    at += 12 + len;
+  }
+  const raw = inflateSync(Buffer.concat(idat)), stride = width * channels;
+  const px = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? px[y * stride + x - channels] : 0, b = y > 0 ? px[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? px[(y - 1) * stride + x - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const pred = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      px[y * stride + x] = (line[x] + pred) & 255;
+    }
+  }
+  return {width, height, channels, px};
+}
+
+// A drawn frame has many colours and no colour covering nearly all of it.
+function frameLooksDrawn(png) {
+  const {width, height, channels, px} = decodePng(png);
+  const counts = new Map();
+  let samples = 0;
+  for (let y = 0; y < height; y += 7) {
+    for (let x = 0; x < width; x += 7) {
+      const i = (y * width + x) * channels;
+      const key = (px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | px[i + 2] >> 3;
+      counts.set(key, (counts.get(key) || 0) + 1);
+      samples++;
+    }
+  }
+  const top = Math.max(...counts.values());
+  return {ok: counts.size >= 30 && top / samples < 0.6, colours: counts.size, topShare: (top / samples).toFixed(2)};
+}
+
+async function shot(page, name) {
+  const png = Buffer.from(await page.screenshot({type: 'png'}));
+  writeFileSync(join(shotsDir, name), png);
+  return png;
+}
+
+// ---- the server and the browser ----
+const server = spawn(process.execPath, [join(here, '..', 'serve.mjs'), pageDir, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+const url = await new Promise((ok, fail) => {
+  let text = '';
+  server.stdout.on('data', (d) => {
+    text += d;
+    const m = /on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
+    if (m) ok(m[1]);
+  });
+  server.on('exit', (code) => fail(new Error(`the server ended (${code})`)));
+});
+const profile = mkdtempSync(join(tmpdir(), 'topple-chromium-'));
+const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+              '--disable-component-update', '--disable-sync', '--no-first-run', '--mute-audio'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({executablePath: chromium, headless: true, userDataDir: profile, args,
+                                        defaultViewport: null, protocolTimeout: 120000});
+const logs = [];
+try {
+  const page = await browser.newPage();
+  page.on('console', (m) => logs.push(`${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => logs.push(`page error: ${e.message}`));
+  await page.setViewport({width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
+
+  // 1. Loads and draws level 1.
+  const loadStart = Date.now();
+  await page.goto(url, {waitUntil: 'load'});
+  await page.waitForFunction(() => window.topple && window.topple.firstFrameMs !== null, {timeout: 90000});
+  const firstFrameMs = await page.evaluate(() => window.topple.firstFrameMs);
+  let report = await waitForReport(page, (r) => r.gameState === 'READY' && (r.texts || []).includes('LEVEL 1'), 30,
+                                   'level 1 ready with its HUD');
+  check(report.currentLevel === 1, 'level 1 is loaded', report.currentLevel);
+  const drawn = frameLooksDrawn(await shot(page, '1-level-1.png'));
+  check(drawn.ok, 'the first frame is drawn, not blank', JSON.stringify(drawn));
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return {w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight};
+  });
+  check(size.w === 720 && size.h === 1280, 'the canvas draws at the device pixel ratio', JSON.stringify(size));
+
+  // 2. A tap starts the level.
+  await page.touchscreen.tap(180, 400);
+  report = await waitForReport(page, (r) => r.gameState === 'INGAME', 20, 'a tap starts the level');
+  check(true, 'a tap starts the level');
+
+  // 3. A held finger fires until level 1 is won.
+  await page.touchscreen.touchStart(180, 400);
+  report = await waitForReport(page, (r) => r.gameState === 'WIN', 150, 'holding wins level 1');
+  await page.touchscreen.touchEnd();
+  check(report.guysFired > 0, 'the held finger fired guys', report.guysFired);
+  check((report.analytics || []).some((a) => a.event === 'game_finished' && a.completed), 'the win is reported',
+        JSON.stringify(report.analytics));
+  await shot(page, '2-level-1-won.png');
+
+  // The win is stored and synced to the browser's storage before the reload.
+  await waitForReport(page, (r) => r.preferences && r.preferences.level === 2, 20, 'level 2 is stored');
+  await page.waitForFunction(() => {
+    const s = window.topple.storage();
+    return s && s.syncs > 0 && !s.syncing && !s.queued && !s.error;
+  }, {timeout: 20000});
+
+  // 4. After a reload the stored level is 2, and the HUD says so.
+  await page.reload({waitUntil: 'load'});
+  await page.waitForFunction(() => window.topple && window.topple.firstFrameMs !== null, {timeout: 90000});
+  report = await waitForReport(page, (r) => (r.texts || []).includes('LEVEL 2'), 30, 'the HUD reads LEVEL 2 after a reload');
+  check(report.currentLevel === 2, 'the reloaded page plays level 2', report.currentLevel);
+  await shot(page, '3-reloaded-level-2.png');
+
+  // 5. A hidden page stops game time, and resumes without a jump.
+  await page.evaluate(() => {
+    window.visibilityLog = [];
+    document.addEventListener('visibilitychange', () => window.visibilityLog.push([document.visibilityState, performance.now()]));
+  });
+  const before = await page.evaluate(() => ({g: window.topple.report().gameSeconds, t: performance.now()}));
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 10000});
+  const hiddenA = await page.evaluate(() => window.topple.report());
+  await new Promise((r) => setTimeout(r, 1500));
+  const hiddenB = await page.evaluate(() => window.topple.report());
+  check(hiddenA.gameSeconds === hiddenB.gameSeconds, 'no game time passes while the page is hidden',
+        `${hiddenA.gameSeconds} -> ${hiddenB.gameSeconds}`);
+  check(hiddenB.paused === true, 'the hidden game reports itself paused', hiddenB.paused);
+  await page.bringToFront();
+  await other.close();
+  await page.waitForFunction(() => document.visibilityState === 'visible', {timeout: 10000});
+  // A few frames after it is shown again.
+  await page.evaluate(() => new Promise((ok) => {
+    let n = 0;
+    const step = () => (++n >= 5 ? ok() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }));
+  const after = await page.evaluate(() => ({r: window.topple.report(), t: performance.now(), log: window.visibilityLog}));
+  const hide = after.log.find((e) => e[0] === 'hidden'), show = after.log.find((e) => e[0] === 'visible');
+  const visibleSeconds = ((hide ? hide[1] : after.t) - before.t + (after.t - (show ? show[1] : after.t))) / 1000;
+  const advanced = after.r.gameSeconds - before.g;
+  check(after.r.paused === false && advanced > 0, 'the game runs again once the page is shown', JSON.stringify(summary(after.r)));
+  // A resume that counted the hidden time would add up to the longest frame step (a third of a second).
+  check(advanced <= visibleSeconds + 0.15, 'no time jump on resuming',
+        `${advanced.toFixed(3)} s of game time in ${visibleSeconds.toFixed(3)} s visible`);
+  await shot(page, '4-resumed.png');
+
+  console.log(`load to first frame: ${Math.round(firstFrameMs)} ms after navigation start (${Date.now() - loadStart} ms for the whole test so far)`);
+  writeFileSync(join(shotsDir, 'timing.json'), JSON.stringify({firstFrameMs: Math.round(firstFrameMs)}) + '\n');
+} catch (e) {
+  check(false, 'browser test', e.message);
+} finally {
+  if (failures) console.log('page console:\n  ' + logs.slice(-40).join('\n  '));
+  await browser.close();
+  server.kill();
+  rmSync(profile, {recursive: true, force: true});
+}
+process.exit(failures ? 1 : 0);
