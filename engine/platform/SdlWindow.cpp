@@ -3,7 +3,12 @@
 #include "engine/platform/Input.h"
 
 #include <SDL.h>
-#include "engine/render/detail/Gl.h"
+// The browser build compiles this backend too (it is not used there), against WebGL2's GLES 3 headers.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
+#include <epoxy/gl.h>
+#endif
 
 #include <optional>
 
@@ -224,7 +229,12 @@ std::string SdlWindow::ContextDescription() const {
         const GLubyte* s = glGetString(name);
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
-    return std::string(detail::GlIsDesktop() ? "OpenGL " : "OpenGL ES ") + str(GL_VERSION) + " on " + str(GL_RENDERER);
+#ifdef __EMSCRIPTEN__
+    const bool desktop = false;
+#else
+    const bool desktop = epoxy_is_desktop_gl();
+#endif
+    return std::string(desktop ? "OpenGL " : "OpenGL ES ") + str(GL_VERSION) + " on " + str(GL_RENDERER);
 }
 
 } // namespace engine
