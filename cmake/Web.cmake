@@ -55,4 +55,5 @@ function(topple_web_app)
       "SHELL:--preload-file ${font}@/fonts/LeagueSpartan-Bold.otf"
       "SHELL:--exclude-file *.md")
   set_property(TARGET topple-web APPEND PROPERTY LINK_DEPENDS "${font}" "${PROJECT_SOURCE_DIR}/web/library.js")
+  include(${PROJECT_SOURCE_DIR}/cmake/WebBench.cmake)
 endfunction()

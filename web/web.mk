@@ -32,3 +32,8 @@ web-test-deps: web
 
 web-test: web-test-deps
 	node web/test/browser-test.mjs $(WEB_OUT) build/web-test/node_modules build/web-shots
+
+bench-web: web-test-deps build-release
+	cmake --build build/release -j $(JOBS) --target topple-stress-frames
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target topple-stress-frames
+	node web/bench/run.mjs build/release/topple-stress-frames build/web-bench build/web-test/node_modules

@@ -3,18 +3,13 @@
 // State is read through the page's topple.report() (the headless runs' report). A screenshot of each step
 // goes to the output folder.
 //   node web/test/browser-test.mjs <page folder> <node_modules folder> <screenshot folder>
-import {spawn} from 'node:child_process';
-import {mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
-import {createRequire} from 'node:module';
-import {tmpdir} from 'node:os';
-import {dirname, join, resolve} from 'node:path';
-import {fileURLToPath} from 'node:url';
+import {mkdirSync, writeFileSync} from 'node:fs';
+import {join, resolve} from 'node:path';
 import {inflateSync} from 'node:zlib';
 
+import {launchChromium, startServer} from './harness.mjs';
+
 const [pageDir, modulesDir, shotsDir] = process.argv.slice(2).map((p) => resolve(p));
-const here = dirname(fileURLToPath(import.meta.url));
-const puppeteer = createRequire(join(modulesDir, 'package.json'))('puppeteer-core');
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 mkdirSync(shotsDir, {recursive: true});
 
 let failures = 0;
@@ -92,22 +87,10 @@ async function shot(page, name) {
 }
 
 // ---- the server and the browser ----
-const server = spawn(process.execPath, [join(here, '..', 'serve.mjs'), pageDir, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
-const url = await new Promise((ok, fail) => {
-  let text = '';
-  server.stdout.on('data', (d) => {
-    text += d;
-    const m = /on (http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
-    if (m) ok(m[1]);
-  });
-  server.on('exit', (code) => fail(new Error(`the server ended (${code})`)));
-});
-const profile = mkdtempSync(join(tmpdir(), 'topple-chromium-'));
-const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync', '--no-first-run', '--mute-audio'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({executablePath: chromium, headless: true, userDataDir: profile, args,
-                                        defaultViewport: null, protocolTimeout: 120000});
+const server = await startServer(pageDir);
+const url = server.url;
+const chromium = await launchChromium(modulesDir, ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio']);
+const browser = chromium.browser;
 const logs = [];
 try {
   const page = await browser.newPage();
@@ -199,8 +182,7 @@ try {
   check(false, 'browser test', e.message);
 } finally {
   if (failures) console.log('page console:\n  ' + logs.slice(-40).join('\n  '));
-  await browser.close();
-  server.kill();
-  rmSync(profile, {recursive: true, force: true});
+  await chromium.close();
+  server.stop();
 }
 process.exit(failures ? 1 : 0);
