@@ -26,7 +26,7 @@ build-release: deps
 	cmake --build build/release -j $(JOBS)
 
 build-debug: deps
-	cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOPPLE_SANITIZE=ON
+	cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOPPLE_SANITIZE=ON -DTOPPLE_WERROR=ON
 	cmake --build build/debug -j $(JOBS)
 
 play: build-release

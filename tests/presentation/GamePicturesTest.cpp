@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 namespace game {
 namespace {
 
@@ -79,9 +77,12 @@ TEST(GamePicturesTest, PanelsCarryANineSliceBorderAndSplatsDiffer) {
         // The straight edge is fully covered just inside the border on every row of the middle.
         EXPECT_GT(AlphaAt(s, 0.5f, 1.5f / s.Height()), 200) << name;
     }
-    std::set<std::vector<uint8_t>> splats;
-    for (const char* name : {"splat0", "splat1", "splat2", "splat3"}) splats.insert(SpriteGen::Make(name).bitmap.rgba);
-    EXPECT_EQ(splats.size(), 4u);
+    // Four different pictures, told apart by equality: ordering byte vectors in a set trips a false
+    // -Wstringop-overread in GCC 12's optimised builds.
+    std::vector<std::vector<uint8_t>> splats;
+    for (const char* name : {"splat0", "splat1", "splat2", "splat3"}) splats.push_back(SpriteGen::Make(name).bitmap.rgba);
+    for (size_t i = 0; i < splats.size(); ++i)
+        for (size_t j = i + 1; j < splats.size(); ++j) EXPECT_FALSE(splats[i] == splats[j]) << "splat" << i << " and splat" << j;
 }
 
 TEST(GamePicturesTest, UnknownNameLogsTheChoicesAndGivesWhite) {

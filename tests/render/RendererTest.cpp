@@ -127,7 +127,9 @@ TEST_F(RendererTest, ReadPixelsGivesAPngOfTheViewport) {
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(w, 200);
     EXPECT_EQ(h, 120);
-    EXPECT_TRUE(std::equal(image.rgba.begin(), image.rgba.end(), decoded));
+    // Sized by the decoded picture's own width and height, so the comparison never reads past it.
+    const std::vector<uint8_t> pixels(decoded, decoded + size_t(w) * size_t(h) * 4);
+    EXPECT_TRUE(pixels == image.rgba);
     stbi_image_free(decoded);
     // Top row first: the red strip on the left reaches the top-left pixel, and the picture is opaque.
     EXPECT_EQ(image.At(0, 0)[0], 255);
