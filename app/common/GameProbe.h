@@ -80,8 +80,8 @@ private:
     double lastTapAt_ = -1;
     bool wasWon_ = false;
     int firedBefore_ = 0;  // shots of the scenes before this level flow's
-    int flowLoad_ = -1;
-    int restartLoad_ = -100;  // the scene load at which the game last started over after a failed load    // the scene load whose level flow was counted last
+    int flowLoad_ = -1;       // the scene load whose level flow was counted last
+    int restartLoad_ = -100;  // the scene load at which the game last started over after a failed load
 };
 
 } // namespace app

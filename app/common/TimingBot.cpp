@@ -86,7 +86,7 @@ int LearnPeriod(const std::vector<uint8_t>& s, int unchanged, float dt) {
 TimingBot::TimingBot(engine::World& world, float frameTime)
     : world_(world), dt_(frameTime), historyFrames_(int(std::lround(kHistorySeconds / frameTime))) {}
 
-void TimingBot::Reset(const void* flow) {
+void TimingBot::Reset(game::LevelFlow* flow) {
     flow_ = flow;
     stretches_.clear();
     frames_ = 0;
@@ -94,11 +94,10 @@ void TimingBot::Reset(const void* flow) {
     learnt_ = -1;
     watched_.clear();
     waitedFrames_ = 0;
-    const auto* lf = static_cast<const game::LevelFlow*>(flow);
-    if (!lf) return;
-    for (size_t k = 0; k + 1 < lf->platforms.size(); ++k) {
-        const game::PlatformBehavior* here = lf->platforms[k].Get();
-        const game::PlatformBehavior* next = lf->platforms[k + 1].Get();
+    if (!flow) return;
+    for (size_t k = 0; k + 1 < flow->platforms.size(); ++k) {
+        const game::PlatformBehavior* here = flow->platforms[k].Get();
+        const game::PlatformBehavior* next = flow->platforms[k + 1].Get();
         Stretch s;
         if (here && next) {
             const float y = here->transform().Position().y + kRunningHeight;
@@ -114,7 +113,8 @@ void TimingBot::Reset(const void* flow) {
 
 void TimingBot::Observe() {
     auto* flow = game::LevelFlow::singleton.Get();
-    if (flow != flow_) Reset(flow);
+    // Compared through a handle: the next level's flow may be built where the last one's memory was.
+    if (flow != flow_.Get()) Reset(flow);
     if (!flow) return;
     // The guys are most of the colliders and none of them matters here: the others are gathered now and then.
     if (frames_ % kGatherEvery == 0) {

@@ -11,6 +11,7 @@
 
 #include "engine/math/Types.h"
 #include "engine/physics/Collider.h"
+#include "src/gameplay/LevelFlow.h"
 #include "src/gameplay/MultiplierBehavior.h"
 
 #include <cstdint>
@@ -50,7 +51,7 @@ private:
         std::vector<engine::Ref<game::MultiplierBehavior>> gates;  // unused gates seen crossing it
     };
 
-    void Reset(const void* flow);
+    void Reset(game::LevelFlow* flow);
     void Observe();
     void Learn(Stretch& stretch) const;
     static bool Predict(const Signal& signal, int framesAhead, bool unknown);
@@ -58,7 +59,7 @@ private:
 
     engine::World& world_;
     float dt_;
-    const void* flow_ = nullptr;
+    engine::Ref<game::LevelFlow> flow_;  // the level the watched stretches belong to
     std::vector<Stretch> stretches_;
     std::vector<engine::Ref<engine::Collider>> watched_;  // colliders that may be hazards, gates or targets
     int frames_ = 0;            // frames observed since the level loaded
