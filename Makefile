@@ -9,7 +9,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps play test bench soak bot-scripts build-release build-debug clean fuzz
+.PHONY: deps play test test-release bench soak bot-scripts build-release build-debug clean fuzz
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -35,6 +35,10 @@ play: build-release
 test: build-debug
 	cd build/debug && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory web-test
+
+# The same tests in the release build (optimised, no development-only parts).
+test-release: build-release
+	cd build/release && ctest --output-on-failure -j $(JOBS)
 
 bench: build-release
 	./build/release/topple-bench

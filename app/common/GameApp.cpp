@@ -180,7 +180,7 @@ bool GameApp::Setup() {
     engine::SetInput(*s.world, &s.input);
     s.world->pollInput = [this] { PollHeadlessInput(); };
     s.probe = std::make_unique<GameProbe>(*s.world, s.audio.get());
-    if (o.bot || o.autoplay) s.bot = std::make_unique<TimingBot>(*s.world, o.dt);
+    if (o.bot || o.autoplay) s.bot = std::make_unique<TimingBot>(*s.world, o.dt, o.reaction);
     if (o.headless) {
         // The F key saves what the screen shows, drawn offscreen at the run's screen size.
         game::ScreenCaptureBehavior::writer = [this](const std::filesystem::path& file) {

@@ -31,6 +31,7 @@ const char* Usage() {
            "  --input FILE           feed this input script (see README, \"Input scripts\")\n"
            "  --hold T0:T1           hold a finger at the screen centre from game second T0 to T1 (T1 may be 'end')\n"
            "  --bot                  let the timing bot fire: it holds only while a guy fired now would pass every hazard\n"
+           "  --reaction S           with --bot or --autoplay, the bot's finger follows what it decided S seconds late\n"
            "  --record-input FILE    write the finger the bot or --hold pressed as an input script\n"
            "  --autoplay             play on like a player: fire as the bot does, tap continue after a win, retry after a failure\n"
            "  --levels N             with --autoplay, stop after N levels have been won or failed (no 90 s limit)\n"
@@ -77,6 +78,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--content") { if (!value(o.contentDir)) return fail("--content needs a folder"); }
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--bot") o.bot = true;
+        else if (a == "--reaction") {
+            if (!value(v) || !ParseFloat(v, o.reaction) || o.reaction < 0 || o.reaction > 1)
+                return fail("--reaction needs a time from 0 to 1 seconds, got '" + v + "'");
+        }
         else if (a == "--record-input") { if (!value(o.recordFile)) return fail("--record-input needs a file"); }
         else if (a == "--levels") {
             if (!value(v) || !ParseInt(v, o.levels) || o.levels < 1) return fail("--levels needs a number of 1 or more, got '" + v + "'");
@@ -131,6 +136,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         return fail("--report, --input, --hold, --bot, --record-input, --autoplay and --render need --headless");
     if (int(o.hold) + int(o.bot) + int(o.autoplay) > 1) return fail("--hold, --bot and --autoplay each move the finger; give one");
     if (o.levels > 0 && !o.autoplay) return fail("--levels needs --autoplay");
+    if (o.reaction > 0 && !o.bot && !o.autoplay) return fail("--reaction needs --bot or --autoplay");
     return r;
 }
 

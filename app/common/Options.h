@@ -31,6 +31,7 @@ struct Options {
     bool autoplay = false;      // play on like a player: hold to fire, continue after a win, retry after a failure
     int levels = 0;             // with --autoplay: stop after this many levels won or failed (0: only the time limit)
     bool bot = false;           // the timing bot moves the finger
+    float reaction = 0;         // with --bot or --autoplay: seconds the bot's finger follows its decisions late
     std::string recordFile;     // write the finger that --hold or --bot moved as an input script
 };
 

@@ -83,8 +83,9 @@ int LearnPeriod(const std::vector<uint8_t>& s, int unchanged, float dt) {
 
 } // namespace
 
-TimingBot::TimingBot(engine::World& world, float frameTime)
-    : world_(world), dt_(frameTime), historyFrames_(int(std::lround(kHistorySeconds / frameTime))) {}
+TimingBot::TimingBot(engine::World& world, float frameTime, float reactionSeconds)
+    : world_(world), dt_(frameTime), historyFrames_(int(std::lround(kHistorySeconds / frameTime))),
+      decided_(size_t(std::max(0L, std::lround(reactionSeconds / frameTime))), 0) {}
 
 void TimingBot::Reset(game::LevelFlow* flow) {
     flow_ = flow;
@@ -243,6 +244,16 @@ bool TimingBot::SafeToFire() {
 }
 
 bool TimingBot::WantHold() {
+    const bool now = Decide();
+    if (decided_.empty()) return now;
+    // The finger does what was decided a reaction time ago.
+    const bool late = decided_[decidedAt_] != 0;
+    decided_[decidedAt_] = now;
+    decidedAt_ = (decidedAt_ + 1) % decided_.size();
+    return late;
+}
+
+bool TimingBot::Decide() {
     Observe();
     // Only the stretch under fire is asked about, so only its rhythms are learnt.
     const auto* flow = game::LevelFlow::singleton.Get();

@@ -4,8 +4,9 @@
 // it. From what it has seen it learns each spot's rhythm, and it holds the finger only while a guy fired now
 // would reach every spot when that spot is clear, and an unused gate on the way when the gate is in line.
 // Until it has watched a spot through a whole rhythm it waits. The headless game uses it for --bot and
-// --autoplay; the bot tests replay the input it recorded.
-//   app::TimingBot bot(world);
+// --autoplay; the bot tests replay the input it recorded. Given a reaction time, its finger follows what it
+// decided that much later, as a slower player's would (its shots have room for a tenth of a second).
+//   app::TimingBot bot(world, dt);
 //   bool hold = bot.WantHold();   // once a frame, before the frame runs
 #pragma once
 
@@ -25,7 +26,7 @@ namespace app {
 
 class TimingBot {
 public:
-    TimingBot(engine::World& world, float frameTime);
+    TimingBot(engine::World& world, float frameTime, float reactionSeconds = 0);
     bool WantHold();
 
     static constexpr float kSampleSpacing = 0.25f;  // metres between watched spots along the line
@@ -56,6 +57,7 @@ private:
     void Learn(Stretch& stretch) const;
     static bool Predict(const Signal& signal, int framesAhead, bool unknown);
     bool SafeToFire();
+    bool Decide();  // what the bot would do with its finger this frame
 
     engine::World& world_;
     float dt_;
@@ -67,6 +69,8 @@ private:
     int stretchIndex_ = -1;     // the stretch under fire when last asked
     int waitedFrames_ = 0;      // frames on that stretch without a shot
     int learnt_ = -1;           // the stretch whose rhythms were learnt last
+    std::vector<uint8_t> decided_;  // the last decisions, one a frame, when the finger follows them late
+    size_t decidedAt_ = 0;          // where the next one goes
 };
 
 } // namespace app

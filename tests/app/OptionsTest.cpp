@@ -21,6 +21,13 @@ TEST(Options, HeadlessContractParses) {
     EXPECT_EQ(o.width, 1080);
 }
 
+TEST(Options, TheBotsReactionTimeParses) {
+    auto r = app::ParseOptions(std::vector<std::string>{"--headless", "--autoplay", "--levels", "4", "--reaction", "0.1"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_FLOAT_EQ(r.options.reaction, 0.1f);
+    EXPECT_EQ(r.options.levels, 4);
+}
+
 TEST(Options, BadArgumentsNameTheProblem) {
     struct Case {
         std::vector<std::string> args;
@@ -49,6 +56,9 @@ TEST(Options, BadArgumentsNameTheProblem) {
         {{"--headless", "--record-input"}, "--record-input needs a file"},
         {{"--headless", "--bot", "--hold", "0:end"}, "give one"},
         {{"--headless", "--bot", "--autoplay"}, "give one"},
+        {{"--headless", "--reaction", "0.1"}, "--reaction needs --bot or --autoplay"},
+        {{"--headless", "--bot", "--reaction", "-0.1"}, "--reaction needs a time"},
+        {{"--headless", "--bot", "--reaction", "2"}, "--reaction needs a time"},
     };
     for (const auto& c : cases) {
         auto r = app::ParseOptions(c.args);

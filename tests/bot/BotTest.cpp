@@ -194,6 +194,24 @@ TEST_F(Bot, WhatTheBotPressedReplaysToTheSameRun) {
         EXPECT_EQ(replayed.at(key), played.at(key)) << key;
 }
 
+// The bot's shots have room to spare: with its finger a tenth of a second late (three frames here), as a
+// slower player's would be, it still wins. A policy that needs its shots to the frame loses here. Levels 9
+// and 10 hold every kind of hazard between them (sliding walls and gates, spinning arms, spikes, hammers,
+// floods, narrow lanes, enemies that circle and that stand).
+TEST_F(Bot, WinsReactingATenthOfASecondLate) {
+    for (int level : {9, 10}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        engine::testing::TempDir dir;
+        app::Options o = Headless(dir.Path().string());
+        o.bot = true;
+        o.reaction = 0.1f;
+        const nlohmann::json r = PlayLevel(level, o);
+        ASSERT_FALSE(r.is_null());
+        EXPECT_EQ(r.value("outcome", ""), "won") << Stalled(r);
+        EXPECT_LE(r.value("decidedAtSeconds", 1e9), kLevelTimeLimit);
+    }
+}
+
 TEST_F(Bot, ProgressCarriesOverARestartOfTheProgram) {
     engine::testing::TempDir dir;
     const std::vector<std::string> scenes = BuildList();
