@@ -90,7 +90,12 @@ public:
 
     template <class U>
     bool operator==(const Ref<U>& o) const { return static_cast<const Object*>(Get()) == static_cast<const Object*>(o.Get()); }
-    bool operator==(const T* o) const { return Get() == o; }
+    // By anchor: a list of handles is searched without reaching into each target's memory.
+    bool operator==(const T* o) const {
+        if (!o) return Get() == nullptr;
+        const detail::Anchor* a = static_cast<const Object*>(o)->Anchor();
+        return anchor_ == a && a->object != nullptr;
+    }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
 private:

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -225,7 +228,11 @@ std::unique_ptr<SceneObject> World::Detach(SceneObject& o) {
 }
 
 namespace {
-std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, std::map<const Object*, Object*>& map) {
+// Each original object and component beside its copy, sorted by the original once the tree is copied: a
+// clone's references into its own tree are looked up here (a tree has a few dozen entries).
+using CloneMap = std::vector<std::pair<const Object*, Object*>>;
+
+std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, CloneMap& map) {
     auto dst = std::make_unique<SceneObject>(src.name());
     dst->SetTag(src.tag());
     dst->SetLayer(src.layer());
@@ -233,7 +240,7 @@ std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, std::map<const Ob
     const Transform& st = src.transform();
     dst->transform().SetLocalPositionAndRotation(st.LocalPosition(), st.LocalRotation());
     dst->transform().SetLocalScale(st.LocalScale());
-    map[&src] = dst.get();
+    map.emplace_back(&src, dst.get());
     for (const auto& comp : src.Components()) {
         if (comp->IsDestroyed()) continue;
         const TypeInfoBase& type = comp->Type();
@@ -241,7 +248,7 @@ std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, std::map<const Ob
         if (!copy) continue;
         type.CopyFields(*copy, *comp);
         copy->SetEnabled(comp->enabled());
-        map[comp.get()] = copy.get();
+        map.emplace_back(comp.get(), copy.get());
         dst->AddDetachedComponent(std::move(copy));
     }
     for (const auto& child : src.Children()) {
@@ -251,13 +258,14 @@ std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, std::map<const Ob
     return dst;
 }
 
-void Remap(SceneObject& o, const std::map<const Object*, Object*>& map) {
+void Remap(SceneObject& o, const CloneMap& map) {
     for (const auto& comp : o.Components()) {
         comp->Type().ForEachReference(*comp, [&](const ValueType& t, void* address) {
             Object* target = t.getRef(address);
             if (!target) return;
-            auto it = map.find(target);
-            if (it != map.end()) t.setRef(address, it->second);
+            auto it = std::lower_bound(map.begin(), map.end(), target,
+                                       [](const auto& entry, const Object* key) { return std::less<const Object*>()(entry.first, key); });
+            if (it != map.end() && it->first == target) t.setRef(address, it->second);
         });
     }
     for (const auto& child : o.Children()) Remap(*child, map);
@@ -265,8 +273,10 @@ void Remap(SceneObject& o, const std::map<const Object*, Object*>& map) {
 } // namespace
 
 std::unique_ptr<SceneObject> World::CloneDetached(const SceneObject& original) {
-    std::map<const Object*, Object*> map;
+    CloneMap map;
+    map.reserve(64);
     auto copy = CloneTree(original, map);
+    std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
     Remap(*copy, map);
     return copy;
 }

@@ -12,6 +12,7 @@
 #include "src/util/ReferenceList.h"
 #include "src/util/VectorUtil.h"
 
+#include <algorithm>
 #include <string>
 
 namespace game {
@@ -61,21 +62,37 @@ void MultiplierBehavior::Activate(GuyBehavior& guy) {
     engine::Tween::Scale(sceneObject(), engine::Vec3(punch), kPunchTime, {.ease = engine::Ease::Punch});
 
     const int n = operation == Operation::MULTIPLY || operation == Operation::ADD ? amount : 0;
-    for (int i = 0; i < n && guyTemplate && guyTemplate->Root(); ++i) {
+    bearer_ = &guy;
+    bearerPosition_ = guy.transform().Position();
+    unborn_ = std::max(n, 0);
+    BearGuys(kBornPerStep);
+
+    HudLinks::ShowCountMessage(transform().Position() + engine::Vec3(0, 2, 0), n);
+}
+
+void MultiplierBehavior::OnPhysicsStep() {
+    if (unborn_ > 0) BearGuys(kBornPerStep);
+}
+
+void MultiplierBehavior::BearGuys(int count) {
+    if (GuyBehavior* bearer = bearer_.Get()) bearerPosition_ = bearer->transform().Position();
+    const int now = std::min(count, unborn_);
+    unborn_ -= now;
+    for (int i = 0; i < now && guyTemplate && guyTemplate->Root(); ++i) {
         // A flat disc around the guy, denser towards the centre.
         const engine::Vec3 offset = VectorUtil::OnlyXZ(kSpawnRadius * engine::DefaultRandom().InsideUnitSphere());
-        engine::SceneObject* copy =
-            engine::Instantiate(guyTemplate->Root(), guy.transform().Position() + offset, engine::kIdentity);
+        engine::SceneObject* copy = engine::Instantiate(guyTemplate->Root(), bearerPosition_ + offset, engine::kIdentity);
         auto* born = copy ? copy->GetComponent<GuyBehavior>() : nullptr;
         if (!born) continue;
         born->Born();
         born->Fire();
     }
-
-    HudLinks::ShowCountMessage(transform().Position() + engine::Vec3(0, 2, 0), n);
+    if (unborn_ == 0) bearer_ = nullptr;
 }
 
 void MultiplierBehavior::Reset() {
+    unborn_ = 0;
+    bearer_ = nullptr;
     if (activeImage) activeImage->SetActive(false);
     if (inactiveImage) inactiveImage->SetActive(true);
     if (multiplierText) multiplierText->sceneObject().SetActive(true);

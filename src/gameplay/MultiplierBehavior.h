@@ -1,7 +1,9 @@
 // A multiplier gate in the path of the fired guys (tag "Multiplier", a trigger collider, a label such as
 // "x3" or "+5"). The first fired guy through it activates it once: the look changes, the gate punches,
 // `amount` new guys are born around that guy and fired at once, and a "+n" message floats up. Every later
-// guy passes through. Each gate takes a unique ID from the registry at start, and registers in no group.
+// guy passes through. A share larger than `kBornPerStep` is born over the next steps, that many a step, each
+// around where the activating guy has flown by then (a level's gates make a handful; a stress crowd's make
+// hundreds, which in one step would stall the frame; they grow in over 0.2 s either way). Each gate takes a unique ID from the registry at start, and registers in no group.
 //   gate->operation = Operation::MULTIPLY;  gate->amount = 3;  gate->UpdateText();   // "x3"
 //   gate->Activate(guy);                                                           // GuyBehavior's trigger
 #pragma once
@@ -39,8 +41,10 @@ public:
 
     static constexpr float kSpawnRadius = 1.2f;
     static constexpr float kPunchTime = 0.5f;
+    static constexpr int kBornPerStep = 48;
 
     void OnStart() override;
+    void OnPhysicsStep() override;
 
     virtual void Activate(GuyBehavior& guy);
     void UpdateText();
@@ -50,8 +54,15 @@ public:
 
     static void Describe(engine::TypeInfo<MultiplierBehavior>& t);
 
+    int UnbornCount() const { return unborn_; }
+
 private:
     void SetText();
+    void BearGuys(int count);
+
+    int unborn_ = 0;                     // guys of the activation still to be born
+    engine::Ref<GuyBehavior> bearer_;    // the guy that activated the gate, around which they are born
+    engine::Vec3 bearerPosition_{0};     // where it was last seen
 };
 
 } // namespace game

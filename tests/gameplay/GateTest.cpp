@@ -129,3 +129,37 @@ TEST_F(GateLevel, ActivationLooksAndReset) {
         Frames(30);  // the messages fade away
     }
 }
+
+// A share past kBornPerStep is born over the next steps, that many a step, each batch around where the
+// activating guy has flown to by then; the message counts the whole share at once.
+TEST_F(GateLevel, AHugeShareIsBornOverTheNextStepsAroundTheMovingGuy) {
+    ASSERT_EQ(MultiplierBehavior::kBornPerStep, 48);
+    const int amount = 2 * 48 + 5;
+    MultiplierBehavior* gate = AddGate(Operation::ADD, amount);
+    AddGuy();
+    Start();
+    Hold(1);
+    Release();
+    ASSERT_EQ(lf->FiredGuyCount(), 1);
+    GuyBehavior* first = lf->firedGuys[0].Get();
+    for (int f = 0; f < 120 && !gate->isActive; ++f) Frames(1);
+    ASSERT_TRUE(gate->isActive);
+    EXPECT_EQ(LabelsReading("+" + std::to_string(amount)), 2);  // the gate's label and the message
+    const int expected[] = {1 + 48, 1 + 96, 1 + amount, 1 + amount};
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        const Vec3 where = first->transform().Position();
+        const size_t before = lf->firedGuys.size();
+        if (step > 0) Frames(1);
+        ASSERT_EQ(lf->FiredGuyCount(), expected[step]);
+        // This step's newcomers are around the guy as it was at the start of the step.
+        for (size_t i = step > 0 ? before : 1; i < lf->firedGuys.size(); ++i) {
+            GuyBehavior* g = lf->firedGuys[i].Get();
+            ASSERT_TRUE(g && g->IsBorn() && g->isFired);
+            const Vec3 d = g->transform().Position() - where;
+            EXPECT_LE(std::hypot(d.x, d.z), 1.2f + 0.6f);
+        }
+    }
+    EXPECT_EQ(gate->UnbornCount(), 0);
+    EXPECT_EQ(world.FindComponents<GuyBehavior>().size(), size_t(1 + amount));
+}

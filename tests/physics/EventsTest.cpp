@@ -69,6 +69,60 @@ TEST_F(EventsTest, TriggerEnterOncePerEntryToBothSides) {
     EXPECT_EQ(waterLog->Count("trigger"), 2);
 }
 
+// Trigger pairs answer only "touching or not": each shape against each trigger shape, entered straight on,
+// reports once, at the step its surface reaches the trigger's, and again after leaving and coming back; a
+// body made deep inside a trigger is inside at once.
+TEST_F(EventsTest, TriggersOfEachShapeFireAtTheSurfaceOnceAnEntry) {
+    enum Shape { kBox, kBall, kCapsule };
+    struct Case {
+        Shape trigger, mover;
+        float reach;  // trigger face to mover front at the start, in metres
+    };
+    const Case cases[] = {{kBox, kBall, 2.0f}, {kBox, kBox, 2.0f}, {kBox, kCapsule, 2.0f},
+                          {kBall, kBall, 2.0f}, {kBall, kBox, 2.0f}, {kBall, kCapsule, 2.0f}};
+    float x = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "trigger " << k.trigger << " mover " << k.mover);
+        x += 20;  // each case far from the others
+        // The trigger's face at x - 1 (a 2 m box or a 1 m ball); the mover's front `reach` before it.
+        SceneObject& trigger = k.trigger == kBox ? Box("Zone", {x, 0, 0}, {2, 2, 2}, false) : Ball("Zone", {x, 0, 0}, 1, false);
+        trigger.GetComponent<Collider>()->SetTrigger(true);
+        const float half = k.mover == kCapsule ? 0.15f : 0.25f;  // the mover's half width along x
+        const Vec3 start{x - 1 - k.reach - half, 0, 0};
+        SceneObject& mover = k.mover == kBox       ? Box("Mover", start, {0.5f, 0.5f, 0.5f})
+                             : k.mover == kBall    ? Ball("Mover", start, 0.25f)
+                                                   : Capsule("Mover", start, 0.15f, 0.5f);
+        auto* rb = mover.GetComponent<RigidBody>();
+        rb->SetUseGravity(false);
+        auto* log = mover.AddComponent<EventLog>();
+        const uint64_t first = StepCount();
+        for (int i = 0; i < 100; ++i) {  // 2 m/s for 2 s: in and half way through
+            rb->SetVelocity({2, 0, 0});
+            Steps(1);
+        }
+        ASSERT_EQ(log->Count("trigger", "Zone"), 1);
+        EXPECT_NEAR(double(log->First("trigger")->step - first), k.reach / 2 / kStep, 2);
+        for (int i = 0; i < 150; ++i) {  // back out, well clear
+            rb->SetVelocity({-2, 0, 0});
+            Steps(1);
+        }
+        for (int i = 0; i < 150; ++i) {
+            rb->SetVelocity({2, 0, 0});
+            Steps(1);
+        }
+        EXPECT_EQ(log->Count("trigger", "Zone"), 2);
+        EXPECT_EQ(log->Count("begin") + log->Count("stay"), 0);
+    }
+    // Made at the trigger's centre: every bit of it inside.
+    SceneObject& zone = Box("Deep", {-20, 0, 0}, {4, 4, 4}, false);
+    zone.GetComponent<Collider>()->SetTrigger(true);
+    SceneObject& inside = Ball("Inside", {-20, 0, 0}, 0.25f);
+    inside.GetComponent<RigidBody>()->SetUseGravity(false);
+    auto* log = inside.AddComponent<EventLog>();
+    Steps(3);
+    EXPECT_EQ(log->Count("trigger", "Deep"), 1);
+}
+
 TEST_F(EventsTest, ReachEveryComponentEnabledOrNotAndTheBodyObject) {
     Ground();
     auto& guy = Object("Guy", {0, 0.5f, 0});

@@ -25,7 +25,9 @@ TEST(StressSmokeTest, TheGatesMakeTheWholeCrowdAndItReachesTheTowers) {
     EXPECT_GT(scene.FrontZ(), scene.TowerFront() - 2);
     engine::RenderFrame draws;
     scene.BuildDraws(draws);
-    EXPECT_GT(draws.draws.size(), 1000u);
+    // Hundreds have died against the towers by now; every one still flying is drawn.
+    EXPECT_GT(scene.Fired(), 200);
+    EXPECT_GE(draws.draws.size(), size_t(scene.Fired()));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 

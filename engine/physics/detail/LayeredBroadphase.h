@@ -3,13 +3,14 @@
 // per layer of their own. Such a tree is never tested against itself, only against the main broadphase's
 // trees and the other layers' trees it may collide with, so a crowd of them packed together (a gate's
 // spawn flying as one blob) costs a tree update per object instead of a box test per neighbour. Pairs, the
-// pair cache and its filter stay Bullet's; queries visit every tree. Only engine/physics uses this.
+// pair cache (one that knows each proxy's partners) and its filter stay Bullet's; queries visit every tree. Only engine/physics uses this.
 //   detail::LayeredBroadphase broadphase;
 //   btDiscreteDynamicsWorld dynamics(&dispatcher, &broadphase, &solver, &config);
 #pragma once
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include "engine/physics/detail/ProxyPairCache.h"
 
 #include <array>
 #include <cstdint>
@@ -18,7 +19,7 @@ namespace engine::detail {
 
 class LayeredBroadphase final : public btBroadphaseInterface {
 public:
-    LayeredBroadphase() = default;
+    LayeredBroadphase() : main_(&pairs_) {}
     ~LayeredBroadphase() override;
     LayeredBroadphase(const LayeredBroadphase&) = delete;
     LayeredBroadphase& operator=(const LayeredBroadphase&) = delete;
@@ -57,6 +58,7 @@ private:
         uint32_t colliderLayers = 0;  // every collider layer noted on its objects so far
     };
 
+    ProxyPairCache pairs_;  // before the broadphase, which uses it to the end
     btDbvtBroadphase main_;
     std::array<Layer, kLayers> layers_;
     int mainGroups_ = 0;  // every filter group of the main broadphase's objects so far

@@ -1,6 +1,10 @@
 #include "engine/physics/detail/PooledDispatcher.h"
 
+#include "engine/physics/detail/TriggerOverlap.h"
+
 #include <BulletCollision/CollisionDispatch/btCollisionConfiguration.h>
+
+#include <new>
 
 namespace engine::detail {
 
@@ -52,6 +56,17 @@ void* PooledDispatcher::allocateCollisionAlgorithm(int size) {
 void PooledDispatcher::freeCollisionAlgorithm(void* ptr) {
     if (btPoolAllocator* owner = algorithms_.Owner(ptr)) owner->freeMemory(ptr);
     else btAlignedFree(ptr);
+}
+
+btCollisionAlgorithm* PooledDispatcher::findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                                     btPersistentManifold* shared, ebtDispatcherQueryType query) {
+    // A pair of its own (not a compound's child sharing a manifold) that only needs to know it touches.
+    if (query == BT_CONTACT_POINT_ALGORITHMS && !shared && TriggerOverlap::Serves(a, b)) {
+        btCollisionAlgorithmConstructionInfo ci;
+        ci.m_dispatcher1 = this;
+        return new (allocateCollisionAlgorithm(int(sizeof(TriggerOverlap)))) TriggerOverlap(ci);
+    }
+    return btCollisionDispatcher::findAlgorithm(a, b, shared, query);
 }
 
 } // namespace engine::detail

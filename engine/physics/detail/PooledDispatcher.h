@@ -2,7 +2,8 @@
 // fixed pools (4,096 each by default) and takes every one past them from the heap, and frees it again, so a
 // packed crowd, whose pairs come and go every step, allocates every step. Here a full pool gets a sibling
 // twice its size, kept until the dispatcher goes, so once a crowd has reached its largest the steps allocate
-// nothing. Only engine/physics uses this.
+// nothing. Pairs with a trigger side get a cheaper narrowphase of their own (TriggerOverlap). Only
+// engine/physics uses this.
 //   btDefaultCollisionConfiguration config;
 //   detail::PooledDispatcher dispatcher(&config);
 #pragma once
@@ -26,6 +27,8 @@ public:
     void releaseManifold(btPersistentManifold* manifold) override;
     void* allocateCollisionAlgorithm(int size) override;
     void freeCollisionAlgorithm(void* ptr) override;
+    btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                        btPersistentManifold* shared, ebtDispatcherQueryType query) override;
 
     // Elements the pools can hold, for tests.
     int ManifoldCapacity() const { return manifolds_.Capacity(); }

@@ -1,0 +1,73 @@
+#include "engine/physics/detail/ProxyPairCache.h"
+
+#include <algorithm>
+
+namespace engine::detail {
+
+btBroadphasePair* ProxyPairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+    const int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
+    if (getNumOverlappingPairs() > before) {
+        Partners& pa = partners_[a];
+        pa.list.push_back(b);
+        ++pa.live;
+        Partners& pb = partners_[b];
+        pb.list.push_back(a);
+        ++pb.live;
+    }
+    return pair;
+}
+
+void* ProxyPairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) {
+    const int before = getNumOverlappingPairs();
+    void* info = btHashedOverlappingPairCache::removeOverlappingPair(a, b, dispatcher);
+    if (getNumOverlappingPairs() < before) {
+        for (const btBroadphaseProxy* side : {a, b}) {
+            auto it = partners_.find(side);
+            if (it == partners_.end()) continue;
+            Partners& p = it->second;
+            --p.live;
+            if (p.list.size() > 2 * size_t(std::max(p.live, 0)) + 16) Prune(side, p);
+        }
+    }
+    return info;
+}
+
+// Keeps the partners it still has a pair with, once each.
+void ProxyPairCache::Prune(const btBroadphaseProxy* proxy, Partners& p) {
+    auto* self = const_cast<btBroadphaseProxy*>(proxy);
+    std::sort(p.list.begin(), p.list.end());
+    p.list.erase(std::unique(p.list.begin(), p.list.end()), p.list.end());
+    std::erase_if(p.list, [&](btBroadphaseProxy* partner) { return !findPair(self, partner); });
+    p.live = int(p.list.size());
+}
+
+void ProxyPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    auto it = partners_.find(proxy);
+    if (it == partners_.end()) return;
+    // Taken out of the map first: the removals below count off the partners' entries, never this one.
+    std::vector<btBroadphaseProxy*> list = std::move(it->second.list);
+    partners_.erase(it);
+    for (btBroadphaseProxy* partner : list) removeOverlappingPair(proxy, partner, dispatcher);
+}
+
+void ProxyPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    auto it = partners_.find(proxy);
+    if (it == partners_.end()) return;
+    for (btBroadphaseProxy* partner : it->second.list)
+        if (btBroadphasePair* pair = findPair(proxy, partner)) cleanOverlappingPair(*pair, dispatcher);
+}
+
+size_t ProxyPairCache::PartnerCount(const btBroadphaseProxy* proxy) const {
+    auto it = partners_.find(proxy);
+    if (it == partners_.end()) return 0;
+    size_t n = 0;
+    auto* self = const_cast<btBroadphaseProxy*>(proxy);
+    std::vector<btBroadphaseProxy*> seen = it->second.list;
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    for (btBroadphaseProxy* partner : seen) n += const_cast<ProxyPairCache*>(this)->findPair(self, partner) ? 1 : 0;
+    return n;
+}
+
+} // namespace engine::detail

@@ -1,0 +1,41 @@
+// Bullet's hashed pair cache that also keeps each proxy's partners, so taking one object's pairs away (it is
+// removed, or changes shape or layer) visits its own pairs instead of every pair in the world: with a crowd's
+// thousands of pairs, each of a gate's new guys, each guy that dies and each that changes layer walked them
+// all. Pairs are still Bullet's, added and removed through the cache's own calls. Only engine/physics uses this.
+//   detail::ProxyPairCache cache;
+//   btDbvtBroadphase broadphase(&cache);   // the cache outlives the broadphase
+#pragma once
+
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+
+#include <unordered_map>
+#include <vector>
+
+namespace engine::detail {
+
+class ProxyPairCache final : public btHashedOverlappingPairCache {
+public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
+    void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+    // The proxies `proxy` has a pair with, for tests.
+    size_t PartnerCount(const btBroadphaseProxy* proxy) const;
+
+private:
+    // A proxy's partners so far. A pair that goes is only counted off: finding it in a list would cost as much
+    // as a gate's hundreds of guys. The lists are checked against the cache wherever they are used, and pruned
+    // once they hold more than twice the live pairs, so each stays a small multiple of its pairs.
+    struct Partners {
+        std::vector<btBroadphaseProxy*> list;
+        int live = 0;
+    };
+    void Prune(const btBroadphaseProxy* proxy, Partners& p);
+
+    // A proxy's entry stays until its pairs are all taken away at once, so the lists keep their room while
+    // pairs come and go.
+    std::unordered_map<const btBroadphaseProxy*, Partners> partners_;
+};
+
+} // namespace engine::detail

@@ -1,0 +1,66 @@
+#include "engine/physics/detail/TriggerOverlap.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <LinearMath/btAabbUtil2.h>
+
+namespace engine::detail {
+
+bool TriggerOverlap::Serves(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
+    if (a->getCollisionObject()->hasContactResponse() && b->getCollisionObject()->hasContactResponse()) return false;
+    return a->getCollisionShape()->isConvex() && b->getCollisionShape()->isConvex();
+}
+
+TriggerOverlap::~TriggerOverlap() {
+    if (manifold_) m_dispatcher->releaseManifold(manifold_);
+}
+
+void TriggerOverlap::getAllContactManifolds(btManifoldArray& manifolds) {
+    if (manifold_) manifolds.push_back(manifold_);
+}
+
+void TriggerOverlap::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                      const btDispatcherInfo&, btManifoldResult* result) {
+    if (!manifold_) manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+    result->setPersistentManifold(manifold_);
+    manifold_->clearManifold();
+    const auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
+    const auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
+    const btTransform& ta = a->getWorldTransform();
+    const btTransform& tb = b->getWorldTransform();
+    const btScalar reach = manifold_->getContactBreakingThreshold();
+
+    // The shapes' own bounds (margins included) farther apart than the breaking distance: no point.
+    btVector3 loA, hiA, loB, hiB;
+    sa->getAabb(ta, loA, hiA);
+    sb->getAabb(tb, loB, hiB);
+    const btVector3 pad(reach, reach, reach);
+    if (!TestAabbAgainstAabb2(loA - pad, hiA + pad, loB, hiB)) return;
+
+    // GJK between the cores; the margins are the rest of each shape (a capsule's or a sphere's whole radius).
+    const btScalar margins = sa->getMargin() + sb->getMargin();
+    btGjkEpaSolver2::sResults r;
+    btScalar separation;
+    btVector3 normalOnB, pointOnB;
+    if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, axis_, r)) {
+        separation = r.distance - margins;
+        if (separation > reach) return;
+        if (r.distance > SIMD_EPSILON) axis_ = r.normal;
+        normalOnB = ta.getBasis() * r.normal;
+        pointOnB = r.witnesses[1] + normalOnB * sb->getMargin();
+    } else {
+        // The cores overlap: how deep does not matter to a trigger.
+        separation = -margins;
+        normalOnB = ta.getOrigin() - tb.getOrigin();
+        normalOnB = normalOnB.fuzzyZero() ? btVector3(0, 1, 0) : normalOnB.normalized();
+        pointOnB = (ta.getOrigin() + tb.getOrigin()) * btScalar(0.5);
+    }
+    result->addContactPoint(normalOnB, pointOnB, separation);
+}
+
+} // namespace engine::detail

@@ -1,0 +1,132 @@
+// The pair cache that keeps each proxy's partners holds exactly the pairs Bullet's own cache does, through
+// objects that move, come, go and change filters, and knows each proxy's pairs without walking them all.
+#include "engine/physics/detail/ProxyPairCache.h"
+
+#include <btBulletCollisionCommon.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// One collision world of spheres on its own broadphase; objects are named by their index.
+struct Scene {
+    explicit Scene(btOverlappingPairCache* cache) : broadphase(cache), dispatcher(&config), world(&dispatcher, &broadphase, &config) {}
+    ~Scene() {
+        for (auto& o : objects)
+            if (o && o->getBroadphaseHandle()) world.removeCollisionObject(o.get());
+    }
+
+    void Add(int index, btVector3 at, int group = 1, int mask = -1) {
+        if (objects.size() <= size_t(index)) objects.resize(size_t(index) + 1);
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(&shape);
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+        o->setUserIndex(index);
+        world.addCollisionObject(o.get(), group, mask);
+        objects[size_t(index)] = std::move(o);
+    }
+    void Remove(int index) {
+        world.removeCollisionObject(objects[size_t(index)].get());
+        objects[size_t(index)].reset();
+    }
+    void Move(int index, btVector3 to) {
+        objects[size_t(index)]->setWorldTransform(btTransform(btQuaternion::getIdentity(), to));
+        world.updateSingleAabb(objects[size_t(index)].get());
+    }
+    void Refilter(int index, int group, int mask) {
+        btBroadphaseProxy* proxy = objects[size_t(index)]->getBroadphaseHandle();
+        proxy->m_collisionFilterGroup = group;
+        proxy->m_collisionFilterMask = mask;
+        world.refreshBroadphaseProxy(objects[size_t(index)].get());
+    }
+    // The pairs whose boxes meet: the broadphase drops the ones that came apart in full every step here (by
+    // default it works through a share of them a step, in an order that depends on the cache's).
+    std::set<std::pair<int, int>> Pairs() {
+        broadphase.m_cupdates = 100;
+        broadphase.m_needcleanup = true;
+        world.performDiscreteCollisionDetection();
+        std::set<std::pair<int, int>> out;
+        btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+        for (int i = 0; i < cache->getNumOverlappingPairs(); ++i) {
+            const btBroadphasePair& p = cache->getOverlappingPairArray()[i];
+            int a = static_cast<btCollisionObject*>(p.m_pProxy0->m_clientObject)->getUserIndex();
+            int b = static_cast<btCollisionObject*>(p.m_pProxy1->m_clientObject)->getUserIndex();
+            out.insert({std::min(a, b), std::max(a, b)});
+        }
+        return out;
+    }
+
+    btSphereShape shape{0.6f};
+    btDefaultCollisionConfiguration config;
+    btDbvtBroadphase broadphase;
+    btCollisionDispatcher dispatcher;
+    btCollisionWorld world;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+};
+
+TEST(ProxyPairCache, HoldsBulletsPairsAndEachProxysOwn) {
+    engine::detail::ProxyPairCache tracked;
+    Scene mine(&tracked);
+    Scene reference(nullptr);  // Bullet's own cache
+    auto both = [&](auto&& step) {
+        step(mine);
+        step(reference);
+        ASSERT_EQ(mine.Pairs(), reference.Pairs());
+    };
+    // A 10 x 10 grid, each sphere overlapping its neighbours.
+    both([](Scene& s) {
+        for (int i = 0; i < 100; ++i) s.Add(i, btVector3(btScalar(i % 10), 0, btScalar(i / 10)));
+    });
+    ASSERT_GT(mine.Pairs().size(), 300u);
+    auto partnersOk = [&] {
+        const auto pairs = mine.Pairs();
+        for (const auto& o : mine.objects) {
+            if (!o) continue;
+            const int self = o->getUserIndex();
+            size_t expected = 0;
+            for (const auto& [a, b] : pairs) expected += (a == self || b == self) ? 1 : 0;
+            EXPECT_EQ(tracked.PartnerCount(o->getBroadphaseHandle()), expected) << "object " << self;
+        }
+    };
+    partnersOk();
+    // Rows drift apart and back, some leave, some stop meeting group 1, new ones land where others were.
+    for (int round = 0; round < 6; ++round) {
+        both([&](Scene& s) {
+            for (int i = round; i < 100; i += 7)
+                if (s.objects[size_t(i)]) s.Move(i, btVector3(btScalar(i % 10) + 0.3f * btScalar(round % 3), 0, btScalar(i / 10)));
+        });
+        both([&](Scene& s) {
+            for (int i = round * 3; i < 100; i += 11)
+                if (s.objects[size_t(i)]) s.Remove(i);
+        });
+        both([&](Scene& s) {
+            for (int i = round * 5 + 1; i < 100; i += 13)
+                if (s.objects[size_t(i)]) s.Refilter(i, 2, round % 2 ? 2 : -1);
+        });
+        both([&](Scene& s) {
+            for (int i = round * 3; i < 100; i += 11)
+                if (!s.objects[size_t(i)]) s.Add(i, btVector3(btScalar(i % 10), 0, btScalar(i / 10)));
+        });
+        partnersOk();
+    }
+    // The whole crowd packed onto one more object and spread again, over and over.
+    both([](Scene& s) { s.Add(200, btVector3(50, 0, 0)); });
+    for (int pass = 0; pass < 20; ++pass) {
+        both([&](Scene& s) {
+            for (int i = 0; i < 100; ++i)
+                if (s.objects[size_t(i)]) s.Move(i, btVector3(pass % 2 ? 50 : btScalar(i % 10), 0, btScalar(i / 10) * (pass % 2 ? 0.01f : 1)));
+        });
+    }
+    partnersOk();
+    both([](Scene& s) {
+        for (size_t i = 0; i < s.objects.size(); ++i)
+            if (s.objects[i]) s.Remove(int(i));
+    });
+    EXPECT_EQ(tracked.getNumOverlappingPairs(), 0);
+}
+
+} // namespace
