@@ -74,6 +74,19 @@ public:
 
     void Step(float dt) { raw.Step(dt); }
 
+    // A bare program steering its bodies before a step, as the game steers its waiting guys: each body for
+    // which `velocity(body, centre, out)` gives a velocity is set to it and kept awake.
+    template <class Velocity>
+    void Steer(Velocity&& velocity) {
+        for (auto& [body, b] : bodies_) {
+            if (!b.rb || !b.ref) continue;
+            btVector3 v;
+            if (!velocity(*body, b.rb->getWorldTransform().getOrigin(), v)) continue;
+            b.rb->setLinearVelocity(v);
+            b.rb->activate();
+        }
+    }
+
     size_t Bodies() const { return bodies_.size(); }
 
 private:

@@ -11,19 +11,24 @@
 // (engine, then each raw world, so each runs with caches of its own): `tree` and `sap` copy the bodies once,
 // at the start of flight (or of waiting), and then step on their own — Bullet's dynamic-tree broadphase and
 // its sweep and prune — while `mirrored` is brought to the engine's poses and velocities before each of its
-// steps, one per block. A frame is everything the loop does in one 0.02 s frame plus filling the draw list.
+// steps, one per block. While waiting, `tree` and `sap` steer their guys before each step as the game walks
+// its own (towards the platform's attraction point, untimed), so they push into the same pile instead of
+// drifting apart and falling asleep. A frame is everything the loop does in one 0.02 s frame plus filling the draw list.
 //   bench::StressLevelRun run = bench::RunStressLevel({.guys = 2000, .allocations = &CountSoFar});
 //   double p99 = run.phases[size_t(bench::StressPhase::Flight)].engine.Percentile(99);
 #pragma once
 
 #include "bench/stress/RawMirror.h"
 #include "bench/stress/StressScene.h"
+#include "src/gameplay/PlatformBehavior.h"
+#include "src/util/MathUtil.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +104,8 @@ inline double Us(Clock::time_point a, Clock::time_point b) { return std::chrono:
 class RawWorlds {
 public:
     static constexpr int kRawBlock = 16;
+    // Before each step of `tree` and `sap`, where set: the velocity a bare program gives a body (RawMirror::Steer).
+    std::function<bool(const engine::RigidBody&, const btVector3&, btVector3&)> steer;
 
     void Start(engine::World& world) {
         tree_ = std::make_unique<RawMirror>();
@@ -128,8 +135,9 @@ public:
     }
 
 private:
-    static void StepMany(RawMirror& raw, int steps, FrameSeries& into) {
+    void StepMany(RawMirror& raw, int steps, FrameSeries& into) {
         for (int i = 0; i < steps; ++i) {
+            if (steer) raw.Steer(steer);
             const auto t0 = Clock::now();
             raw.Step(StressScene::kStep);
             into.us.push_back(Us(t0, Clock::now()));
@@ -139,6 +147,23 @@ private:
     std::unique_ptr<RawMirror> tree_, sap_, mirrored_;
     int pending_ = 0;
 };
+
+// A waiting guy's walk (GuyBehavior): towards the platform's attraction point across the ground, at its
+// speed from 10 m out, faster farther off (up to twice), slower nearer in.
+inline std::function<bool(const engine::RigidBody&, const btVector3&, btVector3&)> WalkLikeTheGuys(StressScene& scene) {
+    game::LevelFlow* flow = scene.Flow();
+    if (!flow || !flow->currentPlatform || !flow->currentPlatform->attractionPoint) return nullptr;
+    const engine::Vec3 point = flow->currentPlatform->attractionPoint->transform().Position();
+    return [point](const engine::RigidBody& body, const btVector3& at, btVector3& velocity) {
+        const auto* guy = body.GetComponent<game::GuyBehavior>();
+        if (!guy || guy->isFired) return false;
+        const btVector3 d(point.x - at.x(), 0, point.z - at.z());
+        const float length = float(d.length());
+        const float walk = game::MathUtil::NormalizeAndClamp(length, 0, 10, 0, guy->speed, 0, 2 * guy->speed);
+        velocity = length > 1e-6f ? d * (walk / length) : btVector3(0, 0, 0);
+        return true;
+    };
+}
 
 class FrameTimer {
 public:
@@ -207,6 +232,7 @@ inline StressLevelRun RunStressLevel(const StressLevelOptions& options) {
     for (int i = 0; i < options.gatherFrames; ++i) scene.Frame();
     detail::FrameTimer timer(scene, options);
     detail::RawWorlds raw;
+    raw.steer = detail::WalkLikeTheGuys(scene);
     if (options.raw) raw.Start(scene.world());
     PhaseFigures& waiting = run[StressPhase::Waiting];
     for (int i = 0; i < options.waitingFrames; ++i) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace engine {
 
@@ -40,6 +42,26 @@ bool Place(const Canvas& canvas, const Mat4& toCanvas, Vec2 size, detail::UiStat
     return true;
 }
 
+// The frame's items written over last frame's in place: their texts and sprite names keep their room, so a
+// steady canvas allocates nothing. `Finish` drops what this frame did not write.
+struct ItemSink {
+    std::vector<CanvasDrawItem>& items;
+    size_t used = 0;
+
+    // `item` (with empty strings) in the next place, then the strings copied into the room kept there.
+    void Add(CanvasDrawItem&& item, const std::string& text, const std::string& spriteName) {
+        if (used == items.size()) items.emplace_back();
+        CanvasDrawItem& slot = items[used++];
+        std::string keptText = std::move(slot.text), keptSprite = std::move(slot.spriteName);
+        slot = std::move(item);
+        slot.text = std::move(keptText);
+        slot.text.assign(text);
+        slot.spriteName = std::move(keptSprite);
+        slot.spriteName.assign(spriteName);
+    }
+    void Finish() { items.resize(used); }
+};
+
 CanvasDrawItem BaseItem(const detail::ElementVisit& v, const Placement& pl, bool worldCanvas) {
     CanvasDrawItem item;
     Vec2 size = v.size * pl.pixelsPerUnit;
@@ -53,13 +75,12 @@ CanvasDrawItem BaseItem(const detail::ElementVisit& v, const Placement& pl, bool
 }
 
 void EmitImage(const Image& image, const detail::ElementVisit& v, const Placement& pl, bool worldCanvas, Color tint,
-               std::vector<CanvasDrawItem>& out) {
+               ItemSink& out) {
     CanvasDrawItem item = BaseItem(v, pl, worldCanvas);
     item.kind = CanvasDrawKind::Image;
     item.color = Multiply(image.color, tint);
     item.color.a *= v.groups.alpha;
     item.sprite = image.spriteAsset.get();
-    item.spriteName = image.sprite;
     item.fillMethod = image.fillMethod;
     item.fillAmount = image.FillAmount();
     item.fillOrigin = image.fillOrigin;
@@ -67,16 +88,15 @@ void EmitImage(const Image& image, const detail::ElementVisit& v, const Placemen
     item.preserveAspect = image.preserveAspect;
     item.sliced = image.sliced;
     item.sliceScale = image.sliceScale * pl.pixelsPerUnit.y;
-    out.push_back(std::move(item));
+    out.Add(std::move(item), std::string(), image.sprite);
 }
 
 void EmitText(const TextLabel& label, const detail::ElementVisit& v, const Placement& pl, bool worldCanvas,
-              std::vector<CanvasDrawItem>& out) {
+              ItemSink& out) {
     CanvasDrawItem item = BaseItem(v, pl, worldCanvas);
     item.kind = CanvasDrawKind::Text;
     item.color = label.color;
     item.color.a *= v.groups.alpha;
-    item.text = label.text;
     item.textSize = label.size * pl.pixelsPerUnit.y;
     item.alignment = label.alignment;
     item.verticalAlignment = label.verticalAlignment;
@@ -86,12 +106,19 @@ void EmitText(const TextLabel& label, const detail::ElementVisit& v, const Place
     item.outlineColor = label.outlineColor;
     item.outlineColor.a *= v.groups.alpha;
     item.outlineWidth = label.outline ? label.outlineWidth * item.textSize : 0;
-    out.push_back(std::move(item));
+    out.Add(std::move(item), label.text, std::string());
 }
 
-void EmitCanvas(Canvas& canvas, detail::UiState& ui, std::vector<CanvasDrawItem>& out) {
-    bool worldCanvas = canvas.IsWorldSpace();
-    detail::WalkCanvas(canvas, false, [&](const detail::ElementVisit& v) {
+void EmitCanvas(Canvas& canvas, detail::UiState& ui, ItemSink& out) {
+    // One reference captured, so the walk's callable fits in std::function without a heap block each frame.
+    struct Context {
+        Canvas& canvas;
+        detail::UiState& ui;
+        ItemSink& out;
+        bool worldCanvas;
+    } context{canvas, ui, out, canvas.IsWorldSpace()};
+    detail::WalkCanvas(canvas, false, [&context](const detail::ElementVisit& v) {
+        auto& [canvas, ui, out, worldCanvas] = context;
         // One pass finds what the object draws and the tint of its button.
         const Component* firstGraphic = nullptr;
         Color tint = Color::White();
@@ -128,8 +155,8 @@ void EmitCanvas(Canvas& canvas, detail::UiState& ui, std::vector<CanvasDrawItem>
 
 } // namespace
 
-void CollectCanvasDraw(World& world, std::vector<CanvasDrawItem>& out) {
-    out.clear();
+void CollectCanvasDraw(World& world, std::vector<CanvasDrawItem>& items) {
+    ItemSink out{items};
     auto& ui = detail::UiState::Of(world);
 
     // World canvases stand in the scene, so they go under the screen canvases, far ones first.
@@ -145,6 +172,7 @@ void CollectCanvasDraw(World& world, std::vector<CanvasDrawItem>& out) {
         for (auto& [depth, c] : byDepth) EmitCanvas(*c, ui, out);
     }
     for (Canvas* c : ui.RootCanvases(false)) EmitCanvas(*c, ui, out);
+    out.Finish();
 }
 
 void CollectWorldTexts(World& world, std::vector<WorldTextItem>& out) {

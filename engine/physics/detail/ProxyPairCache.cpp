@@ -8,14 +8,18 @@ btBroadphasePair* ProxyPairCache::addOverlappingPair(btBroadphaseProxy* a, btBro
     const int before = getNumOverlappingPairs();
     btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
     if (getNumOverlappingPairs() > before) {
-        Partners& pa = partners_[a];
-        pa.list.push_back(b);
-        ++pa.live;
-        Partners& pb = partners_[b];
-        pb.list.push_back(a);
-        ++pb.live;
+        Link(a, b);
+        Link(b, a);
     }
     return pair;
+}
+
+void ProxyPairCache::Link(const btBroadphaseProxy* proxy, btBroadphaseProxy* partner) {
+    Partners& p = partners_[proxy];
+    // Room for a packed crowd's neighbours and the stale entries pruning allows, so lists seldom grow later.
+    if (p.list.capacity() == 0) p.list.reserve(48);
+    p.list.push_back(partner);
+    ++p.live;
 }
 
 void* ProxyPairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) {

@@ -31,6 +31,7 @@ private:
         std::vector<btBroadphaseProxy*> list;
         int live = 0;
     };
+    void Link(const btBroadphaseProxy* proxy, btBroadphaseProxy* partner);
     void Prune(const btBroadphaseProxy* proxy, Partners& p);
 
     // A proxy's entry stays until its pairs are all taken away at once, so the lists keep their room while
