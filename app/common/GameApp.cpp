@@ -76,7 +76,7 @@ struct GameApp::State {
     std::shared_ptr<engine::Preferences> prefs;
     std::shared_ptr<engine::MemoryAnalyticsSink> analytics = std::make_shared<engine::MemoryAnalyticsSink>();
     std::shared_ptr<engine::RecordingHaptics> haptics;
-    std::unique_ptr<engine::AudioDevice> audio;
+    std::shared_ptr<engine::AudioDevice> audio;  // shared with the world it is installed into
     std::vector<engine::LogLine> log;
     size_t logDropped = 0;
     std::vector<int> hapticKinds;  // in order, bounded like the log
@@ -111,10 +111,9 @@ GameApp::GameApp(Options options) : s_(std::make_unique<State>()) {
 
 GameApp::~GameApp() {
     if (s_->prefs) s_->prefs->Save();
-    if (s_->options.headless) game::ScreenCaptureBehavior::writer = nullptr;
+    if (s_->world) game::ScreenCaptureBehavior::SetWriter(*s_->world, nullptr);  // it draws through the probe
     s_->probe.reset();
     s_->world.reset();
-    game::SetCurrentAudioDevice(nullptr);
     engine::Log::RemoveSink(s_->logSink);
 }
 
@@ -164,8 +163,8 @@ bool GameApp::Setup() {
         engine::CurrentHaptics().SetBackend(s.deviceHaptics ? s.deviceHaptics : engine::OpenDeviceHaptics());
     }
     game::VibrationHandler::ApplyStoredSetting();
-    s.audio = std::make_unique<engine::AudioDevice>(engine::AudioDeviceSettings{.headless = o.headless});
-    game::SetCurrentAudioDevice(s.audio.get());
+    s.audio = std::make_shared<engine::AudioDevice>(engine::AudioDeviceSettings{.headless = o.headless});
+    game::SetAudioDevice(*s.world, s.audio);
 
     if (!o.inputFile.empty()) {
         auto parsed = engine::InputScript::LoadFile(o.inputFile);
@@ -183,9 +182,9 @@ bool GameApp::Setup() {
     if (o.bot || o.autoplay) s.bot = std::make_unique<TimingBot>(*s.world, o.dt, o.reaction);
     if (o.headless) {
         // The F key saves what the screen shows, drawn offscreen at the run's screen size.
-        game::ScreenCaptureBehavior::writer = [this](const std::filesystem::path& file) {
+        game::ScreenCaptureBehavior::SetWriter(*s.world, [this](const std::filesystem::path& file) {
             return s_->probe->RenderToPng(file.string(), s_->options.width, s_->options.height);
-        };
+        });
     }
     s.world->Scenes().SetOnSceneLoaded([this](const std::string&) {
         // A player lifts and presses again after a load, so the start control sees a fresh press.

@@ -300,9 +300,9 @@ bool GameProbe::AttachWindow(engine::Window& window, engine::Input& input) {
     });
     auto& scene = world_.System<engine::SceneRenderer>();
     scene.Attach(renderer_.get());
-    game::ScreenCaptureBehavior::writer = [this](const std::filesystem::path& f) {
+    game::ScreenCaptureBehavior::SetWriter(world_, [this](const std::filesystem::path& f) {
         return CapturePng(world_, *renderer_, window_->DrawableSize(), f);
-    };
+    });
     world_.pollInput = [this, &scene] {
         engine::Input& in = *input_;
         in.BeginFrame();
@@ -353,7 +353,7 @@ bool GameProbe::WindowedFrame(float realSeconds) {
 void GameProbe::DetachWindow() {
     if (!window_) return;
     engine::Log::RemoveSink(errorSink_);
-    game::ScreenCaptureBehavior::writer = nullptr;
+    game::ScreenCaptureBehavior::SetWriter(world_, nullptr);
     world_.pollInput = nullptr;
     world_.System<engine::SceneRenderer>().Attach(nullptr);
     renderer_.reset();

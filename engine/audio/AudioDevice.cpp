@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -10,10 +11,102 @@
 
 namespace engine {
 
-// Holds the device lock for one call; a no-op while no device is open, because then nothing else runs.
+// The process's one SDL audio device: some platforms open only one, and one stream is what the hardware
+// plays anyway. Opened by the first device that joins, closed when the last one leaves; its callback sums
+// the mixers of every joined device. Never destroyed, so a device destroyed during exit still finds it.
+struct AudioDevice::Output {
+    SDL_AudioDeviceID id = 0;
+    int channels = 0;
+    std::vector<AudioDevice*> members;  // changed only under the SDL device lock
+    std::vector<float> scratch;         // one mixer's share of a buffer, sized when the output opens
+
+    static Output& Get() {
+        static Output* output = new Output();
+        return *output;
+    }
+
+    bool Open(int mixerChannels, int bufferFrames) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log::Warning(std::string("Audio: no audio output (") + SDL_GetError() +
+                         "); running silently. Set SDL_AUDIODRIVER to a working driver to hear sound");
+            return false;
+        }
+        SDL_AudioSpec want{};
+        want.freq = AudioClip::kSampleRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = static_cast<Uint8>(mixerChannels);
+        want.samples = static_cast<Uint16>(bufferFrames > 0 ? std::min(bufferFrames, 32768) : 1024);
+        want.callback = &Output::Callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        // No allowed changes: SDL converts rate, format and channels, so the mixers' layout always holds.
+        id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (id == 0) {
+            Log::Warning(std::string("Audio: cannot open an audio device (") + SDL_GetError() +
+                         "); running silently. Check the sound settings or set SDL_AUDIODRIVER");
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        channels = want.channels;
+        scratch.assign(static_cast<std::size_t>(want.samples) * static_cast<std::size_t>(channels), 0.0f);
+        const char* driver = SDL_GetCurrentAudioDriver();
+        Log::Info(std::string("Audio: playing through '") + (driver ? driver : "?") + "', " +
+                  std::to_string(have.freq) + " Hz, " + std::to_string(channels) + " channels");
+        SDL_PauseAudioDevice(id, 0);
+        return true;
+    }
+
+    void Join(AudioDevice& device) {
+        SDL_LockAudioDevice(id);
+        members.push_back(&device);
+        SDL_UnlockAudioDevice(id);
+    }
+
+    void Leave(AudioDevice& device) {
+        SDL_LockAudioDevice(id);
+        std::erase(members, &device);
+        SDL_UnlockAudioDevice(id);
+        if (!members.empty()) return;
+        // Closing waits for a running callback to return, so no mixer is used after this line.
+        SDL_CloseAudioDevice(id);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        id = 0;
+        channels = 0;
+        scratch = {};
+    }
+
+    // SDL holds the device lock while it runs the callback, which is what the devices' calls take.
+    static void Callback(void* userdata, std::uint8_t* stream, int length) {
+        auto& self = *static_cast<Output*>(userdata);
+        const int frameBytes = static_cast<int>(sizeof(float)) * self.channels;
+        const int frames = length / frameBytes;
+        float* out = reinterpret_cast<float*>(stream);
+        if (self.members.size() == 1) {
+            self.members[0]->mixer_.Mix(out, frames);
+        } else {
+            std::fill(out, out + static_cast<std::size_t>(frames) * self.channels, 0.0f);
+            const int chunk = static_cast<int>(self.scratch.size()) / self.channels;
+            for (int done = 0; done < frames && chunk > 0; done += chunk) {
+                const int n = std::min(chunk, frames - done);
+                float* dst = out + static_cast<std::size_t>(done) * self.channels;
+                const std::size_t count = static_cast<std::size_t>(n) * self.channels;
+                for (AudioDevice* member : self.members) {
+                    member->mixer_.Mix(self.scratch.data(), n);
+                    for (std::size_t i = 0; i < count; ++i) dst[i] += self.scratch[i];
+                }
+                for (std::size_t i = 0; i < count; ++i) dst[i] = std::clamp(dst[i], -1.0f, 1.0f);
+            }
+        }
+        const int mixedBytes = frames * frameBytes;
+        if (mixedBytes < length) std::memset(stream + mixedBytes, 0, static_cast<std::size_t>(length - mixedBytes));
+    }
+};
+
+// Holds the output's lock for one call; a no-op while this device plays through none, because then
+// nothing else touches its mixer.
 class AudioDevice::Lock {
 public:
-    explicit Lock(const AudioDevice& device) : id_(device.deviceId_) {
+    explicit Lock(const AudioDevice& device) : id_(device.joined_ ? Output::Get().id : 0) {
         if (id_ != 0) SDL_LockAudioDevice(id_);
     }
     ~Lock() {
@@ -29,50 +122,19 @@ private:
 AudioDevice::AudioDevice(AudioDeviceSettings settings)
     : mixer_({.channels = settings.channels, .maxVoices = settings.maxVoices}) {
     if (settings.headless) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("Audio: no audio output (") + SDL_GetError() +
-                     "); running silently. Set SDL_AUDIODRIVER to a working driver to hear sound");
+    Output& output = Output::Get();
+    if (output.id == 0 && !output.Open(mixer_.Channels(), settings.bufferFrames)) return;
+    if (output.channels != mixer_.Channels()) {
+        Log::Warning("Audio: the output plays " + std::to_string(output.channels) + " channels and this device mixes " +
+                     std::to_string(mixer_.Channels()) + "; it runs silently. Give every device the same channels");
         return;
     }
-    audioSubsystem_ = true;
-
-    SDL_AudioSpec want{};
-    want.freq = AudioClip::kSampleRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = static_cast<Uint8>(mixer_.Channels());
-    want.samples = static_cast<Uint16>(settings.bufferFrames > 0 ? settings.bufferFrames : 1024);
-    want.callback = &AudioDevice::Callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    // No allowed changes: SDL converts rate, format and channels, so the mixer's layout always holds.
-    deviceId_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (deviceId_ == 0) {
-        Log::Warning(std::string("Audio: cannot open an audio device (") + SDL_GetError() +
-                     "); running silently. Check the sound settings or set SDL_AUDIODRIVER");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audioSubsystem_ = false;
-        return;
-    }
-    const char* driver = SDL_GetCurrentAudioDriver();
-    Log::Info(std::string("Audio: playing through '") + (driver ? driver : "?") + "', " +
-              std::to_string(have.freq) + " Hz, " + std::to_string(mixer_.Channels()) + " channels");
-    SDL_PauseAudioDevice(deviceId_, 0);
+    output.Join(*this);
+    joined_ = true;
 }
 
 AudioDevice::~AudioDevice() {
-    // Closing waits for a running callback to return, so the mixer is never used after this line.
-    if (deviceId_ != 0) SDL_CloseAudioDevice(deviceId_);
-    if (audioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-// SDL already holds the device lock while it runs the callback, which is what the other methods take.
-void AudioDevice::Callback(void* userdata, std::uint8_t* stream, int length) {
-    auto* self = static_cast<AudioDevice*>(userdata);
-    const int frames = length / static_cast<int>(sizeof(float) * self->mixer_.Channels());
-    float* out = reinterpret_cast<float*>(stream);
-    self->mixer_.Mix(out, frames);
-    const int mixedBytes = frames * static_cast<int>(sizeof(float)) * self->mixer_.Channels();
-    if (mixedBytes < length) std::memset(stream + mixedBytes, 0, static_cast<std::size_t>(length - mixedBytes));
+    if (joined_) Output::Get().Leave(*this);
 }
 
 void AudioDevice::Play(std::shared_ptr<const AudioClip> clip, float volume) {

@@ -1,8 +1,11 @@
-// The sound output: owns a Mixer and, unless headless, an SDL audio device that pulls float32 samples from
-// it on SDL's audio thread. Without a usable device it logs one line and runs silently; plays are still
-// recorded, so the game behaves the same with or without sound. All calls come from the game thread and take
-// the device lock around the mixer. Create it after SDL_Init of the video subsystem or on its own; it
-// initialises and releases SDL's audio subsystem itself.
+// One user's sound output (a world's, a tool's): owns a Mixer — its voices, music loops, mute and play
+// record — and, unless headless, plays it through the process's one SDL audio device, which pulls float32
+// samples on SDL's audio thread. Devices share that output: the first one opens it, the last one closes it,
+// and it sums the mixers of all of them, so each user starts, stops and mutes only its own voices and
+// destroying one silences only what it played. Without a usable output it logs one line and runs silently;
+// plays are still recorded, so the game behaves the same with or without sound. All calls come from the
+// game thread and take the output's lock around the mixer. Create it after SDL_Init of the video subsystem
+// or on its own; the output initialises and releases SDL's audio subsystem itself.
 //   engine::AudioDevice audio({.headless = options.headless});
 //   audio.Play(clip, 0.8f);
 //   for (auto& p : audio.Played()) report << p.name;
@@ -30,8 +33,8 @@ public:
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    // True while a real device plays the mixer's output.
-    bool IsOpen() const { return deviceId_ != 0; }
+    // True while the process's output plays this mixer.
+    bool IsOpen() const { return joined_; }
 
     void Play(std::shared_ptr<const AudioClip> clip, float volume = 1);
     int PlayLoop(std::shared_ptr<const AudioClip> clip, float volume = 1);  // see Mixer::PlayLoop
@@ -49,11 +52,10 @@ public:
 
 private:
     class Lock;
-    static void Callback(void* userdata, std::uint8_t* stream, int length);
+    struct Output;  // the process's SDL device and the devices it mixes
 
     Mixer mixer_;
-    std::uint32_t deviceId_ = 0;
-    bool audioSubsystem_ = false;
+    bool joined_ = false;
 };
 
 } // namespace engine

@@ -19,6 +19,13 @@ namespace {
 World* gDefault = nullptr;
 std::vector<World*> gScopes;
 std::vector<World*> gLive;
+World* gCurrent = nullptr;  // follows the three above (World::FollowCurrent)
+
+// The statics used outside any world. Never destroyed: they may be reached from other statics' destructors.
+std::vector<std::shared_ptr<void>>& ProcessStatics() {
+    static auto* statics = new std::vector<std::shared_ptr<void>>();
+    return *statics;
+}
 constexpr int kSlotFrame = 0, kSlotLateFrame = 1, kSlotPhysics = 2;
 constexpr uint32_t kSlotBits[3] = {kHookFrame, kHookLateFrame, kHookPhysicsStep};
 // The shortest period of a repeating call: a zero period would repeat without end within one frame.
@@ -86,6 +93,7 @@ struct detail::WorldState {
 World::World() : impl_(std::make_unique<detail::WorldState>()) {
     gLive.push_back(this);
     gDefault = this;
+    FollowCurrent();
 }
 
 World::~World() {
@@ -110,14 +118,27 @@ World::~World() {
     std::erase(gLive, this);
     if (gDefault == this) gDefault = gLive.empty() ? nullptr : gLive.back();
     std::erase(gScopes, this);  // only if destroyed from inside one of its own calls
+    FollowCurrent();
 }
 
-World* World::Current() { return gScopes.empty() ? gDefault : gScopes.back(); }
-void World::MakeCurrent() { gDefault = this; }
+World* World::Current() { return gCurrent; }
+void World::MakeCurrent() {
+    gDefault = this;
+    FollowCurrent();
+}
 
-World::Scope::Scope(World& world) { gScopes.push_back(&world); }
+void World::FollowCurrent() {
+    gCurrent = gScopes.empty() ? gDefault : gScopes.back();
+    detail::currentStatics = gCurrent ? &gCurrent->statics_ : &ProcessStatics();
+}
+
+World::Scope::Scope(World& world) {
+    gScopes.push_back(&world);
+    FollowCurrent();
+}
 World::Scope::~Scope() {
     if (!gScopes.empty()) gScopes.pop_back();
+    FollowCurrent();
 }
 
 size_t detail::NewWorldStaticSlot() {
@@ -125,13 +146,18 @@ size_t detail::NewWorldStaticSlot() {
     return next++;
 }
 
+std::vector<std::shared_ptr<void>>* detail::currentStatics = nullptr;
+
 std::shared_ptr<void>& detail::WorldStaticSlot(size_t slot) {
-    // Never destroyed: statics used outside any world may be reached from other statics' destructors.
-    static auto* processOwn = new std::vector<std::shared_ptr<void>>();
-    World* w = World::Current();
-    std::vector<std::shared_ptr<void>>& slots = w ? w->statics_ : *processOwn;
-    if (slots.size() <= slot) slots.resize(slot + 1);
-    return slots[slot];
+    if (World* w = World::Current()) return WorldStaticSlot(*w, slot);
+    std::vector<std::shared_ptr<void>>& statics = ProcessStatics();
+    if (statics.size() <= slot) statics.resize(slot + 1);
+    return statics[slot];
+}
+
+std::shared_ptr<void>& detail::WorldStaticSlot(World& world, size_t slot) {
+    if (world.statics_.size() <= slot) world.statics_.resize(slot + 1);
+    return world.statics_[slot];
 }
 
 World& CurrentWorld() {

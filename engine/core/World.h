@@ -33,8 +33,11 @@
 
 namespace engine {
 
+class World;
+
 namespace detail {
 std::shared_ptr<void>& WorldStaticSlot(size_t slot);
+std::shared_ptr<void>& WorldStaticSlot(World& world, size_t slot);
 struct WorldState;  // the loop's bookkeeping, in World.cpp
 } // namespace detail
 
@@ -51,8 +54,6 @@ public:
     virtual void EndOfFrame() {}
     virtual void BeforeSceneUnload() {}
 };
-
-class World;
 
 // Scene build list and loading. A scene is built by a loader function; content installs one for files, tests
 // register scenes built in code. Loads happen at the end of the frame.
@@ -198,6 +199,8 @@ private:
     std::unique_ptr<SceneObject> Detach(SceneObject& o);
 
     friend std::shared_ptr<void>& detail::WorldStaticSlot(size_t slot);
+    friend std::shared_ptr<void>& detail::WorldStaticSlot(World& world, size_t slot);
+    static void FollowCurrent();  // after any change of the current world: the cached pointers follow
 
     std::unique_ptr<detail::WorldState> impl_;
     std::vector<std::unique_ptr<SceneObject>> roots_;

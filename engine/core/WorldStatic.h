@@ -13,13 +13,21 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace engine {
 
+class World;
+
 namespace detail {
 size_t NewWorldStaticSlot();
+// The current world's statics (or the process's own), kept by World.cpp whenever the current world changes,
+// so that reading a static already made is a load, a bounds check and an index (bench/world_statics.cpp).
+// Null before the first world; the game thread alone uses it, like the rest of the loop.
+extern std::vector<std::shared_ptr<void>>* currentStatics;
 // The current world's holder of slot `slot` (or the process's own outside any world); empty until first use.
 std::shared_ptr<void>& WorldStaticSlot(size_t slot);
+std::shared_ptr<void>& WorldStaticSlot(World& world, size_t slot);  // that world's, current or not
 } // namespace detail
 
 template <class T>
@@ -30,12 +38,19 @@ public:
     WorldStatic& operator=(const WorldStatic&) = delete;
 
     T& Get() const {
-        std::shared_ptr<void>& held = detail::WorldStaticSlot(slot_);
+        if (std::vector<std::shared_ptr<void>>* statics = detail::currentStatics; statics && slot_ < statics->size())
+            if (void* made = (*statics)[slot_].get()) return *static_cast<T*>(made);
+        return Made(detail::WorldStaticSlot(slot_));
+    }
+    // The copy of `world`, whichever world is current: for code that serves one world from outside its calls.
+    T& In(World& world) const { return Made(detail::WorldStaticSlot(world, slot_)); }
+
+private:
+    static T& Made(std::shared_ptr<void>& held) {
         if (!held) held = std::make_shared<T>();
         return *static_cast<T*>(held.get());
     }
 
-private:
     size_t slot_;
 };
 

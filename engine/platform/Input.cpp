@@ -73,7 +73,7 @@ template <class PressT> void ReleasePress(PressT& p) {
     p.releaseNext = false;
 }
 
-Input gIdleInput; // what CurrentInput() returns when no backend has set one
+const Input gIdleInput; // what CurrentInput() returns when no backend has set one
 // Each world's input, set by its backend.
 const WorldStatic<Input*>& InputSlot() {
     static const WorldStatic<Input*> slot;
@@ -268,7 +268,7 @@ void Input::CancelAll() {
     for (Press& p : keys) ReleasePress(p);
 }
 
-Input& CurrentInput() {
+const Input& CurrentInput() {
     Input* input = InputSlot().Get();
     return input ? *input : gIdleInput;
 }

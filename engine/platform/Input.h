@@ -138,9 +138,10 @@ private:
 
 class World;
 
-// The current world's input, which game components read. Without one set, an empty Input that never changes.
+// The current world's input, which game components read (only its backend writes it). Without one set, an
+// empty Input that never changes: read-only, so one world cannot leave state in it for another.
 // The caller keeps ownership; an Input that dies before its world is cleared first (SetInput(world, nullptr)).
-Input& CurrentInput();
+const Input& CurrentInput();
 void SetInput(World& world, Input* input);
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldStatic.h"
 #include "engine/render/ParticleSimulation.h"
 
 #include <algorithm>
@@ -14,9 +15,10 @@ namespace {
 constexpr float kGravity = 9.81f;
 
 uint64_t NextSeed() {
-    // Effects made in the same order get the same seeds, so headless runs repeat.
-    static uint64_t counter = 0;
-    return 0x9E3779B97F4A7C15ull * ++counter;
+    // Effects made in the same order in a world get the same seeds, so headless runs repeat, also a run
+    // that follows another one (or runs beside one) in the same process.
+    static const WorldStatic<uint64_t> made;
+    return 0x9E3779B97F4A7C15ull * ++made.Get();
 }
 
 // Far more than any effect shows; the room is reserved at once, so a typo here would ask for gigabytes.

@@ -30,9 +30,11 @@ void ReferenceList::InitiateReferenceLists() {
 }
 
 std::string ReferenceList::GenerateUniqueID() {
-    ++counter;
+    // The registry's own world, also when asked from outside that world's calls.
+    int& last = world() ? counter.In(*world()) : counter.Get();
+    ++last;
     char text[16];
-    std::snprintf(text, sizeof text, "%06d", counter);
+    std::snprintf(text, sizeof text, "%06d", last);
     return text;
 }
 

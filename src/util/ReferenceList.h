@@ -1,7 +1,8 @@
 // The scene's registry of components by group. A component asks once for a unique text ID, then registers
 // itself in groups under that ID; others list a group, whole or within a sphere, instead of searching the
 // scene. The registry holds handles, not ownership: a component destroyed without being removed stays in
-// its group's list (and is left out of the lists handed back). The ID counter runs for the whole program.
+// its group's list (and is left out of the lists handed back). The ID counter is the world's and never
+// restarts within it, so IDs stay unique across scene loads and another world in the process never shifts them.
 //   std::string id = ReferenceList::instance->InitiateComponent();
 //   ReferenceList::instance->AddReference(Group::PLAYER, id, this);
 //   auto near = ReferenceList::instance->GetListInSphere<Guard>(Group::PLAYER, {0, 0, 0}, 3);
@@ -26,8 +27,8 @@ class ReferenceList : public engine::Component {
 public:
     // Set by the first live registry; a second one in the scene reports itself and stays inert.
     static inline engine::StaticRef<ReferenceList> instance;
-    // The last number handed out; never reset, so IDs stay unique across scene loads.
-    static inline int counter = 0;
+    // The last number handed out in this world; never reset, so IDs stay unique across scene loads.
+    static inline engine::WorldStatic<int> counter;
 
     // For every ID handed out here: its groups, in the order added, each at most once.
     std::map<std::string, std::vector<Group>> memberships;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -78,6 +79,36 @@ TEST(AudioDevice, OpenDevicePullsTheMixerUntilVoicesEnd) {
         EXPECT_EQ(audio.ActiveVoices(), 0);
     }
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);  // closing released the subsystem
+}
+
+// Two users of sound (two worlds) share the process's one output: each plays and stops its own voices, the
+// first one gone leaves the other playing, and the last one gone releases the output.
+TEST(AudioDevice, DevicesShareTheOneOutputAndOwnTheirVoices) {
+    AudioDriver driver("dummy");
+    LogCapture log;
+    auto first = std::make_unique<AudioDevice>(AudioDeviceSettings{.channels = 2, .bufferFrames = 256});
+    ASSERT_TRUE(first->IsOpen()) << (log.Lines().empty() ? "" : log.Lines().back().text);
+    {
+        AudioDevice second({.channels = 2, .bufferFrames = 256});
+        EXPECT_TRUE(second.IsOpen());
+        EXPECT_EQ(log.Count(LogLevel::Info), 1) << "one output, opened once";
+        const int music = first->PlayLoop(Tone(1000), 1.0f);
+        second.Play(Tone(AudioClip::kSampleRate / 100), 1.0f);
+        second.StopAll();  // the other's loop plays on
+        EXPECT_TRUE(first->IsPlaying(music));
+        EXPECT_EQ(second.ActiveVoices(), 0);
+        first.reset();
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        second.Play(Tone(AudioClip::kSampleRate / 100), 1.0f);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (second.ActiveVoices() > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(second.ActiveVoices(), 0) << "the output still pulls the remaining device";
+        AudioDevice mono({.channels = 1});
+        EXPECT_FALSE(mono.IsOpen());
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "runs silently"));
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ struct Registry : ::testing::Test {
 } // namespace
 
 TEST_F(Registry, IdsAreSixDigitsAndRunOnAcrossRegistries) {
-    ReferenceList::counter = 0;
+    // A new world starts from "000001", whatever other tests' worlds handed out.
     EXPECT_EQ(reg->InitiateComponent(), "000001");
     EXPECT_EQ(reg->InitiateComponent(), "000002");
     // A new scene brings a new registry; the counter does not restart.
@@ -50,7 +50,7 @@ TEST_F(Registry, IdsAreSixDigitsAndRunOnAcrossRegistries) {
     auto* next = tw.world.CreateObject("Registry 2").AddComponent<ReferenceList>();
     EXPECT_EQ(ReferenceList::instance.Get(), next);
     EXPECT_EQ(next->InitiateComponent(), "000003");
-    ReferenceList::counter = 999998;
+    ReferenceList::counter.Get() = 999998;
     EXPECT_EQ(next->InitiateComponent(), "999999");
     EXPECT_EQ(next->InitiateComponent(), "1000000");
     EXPECT_EQ(log.Count(LogLevel::Error), 0);

@@ -151,8 +151,9 @@ TEST_F(TemplateLevel, DeadBossCollapsesWhereItStands) {
 // of real time and back, the camera jolts and settles where its steering put it, a big stain spreads where the
 // tower stood, and the smash sounds.
 TEST_F(TemplateLevel, FinalBlowSlowsTimeShakesTheCameraSplatsAndSounds) {
-    AudioDevice audio({.headless = true});
-    game::SetCurrentAudioDevice(&audio);
+    auto device = std::make_shared<AudioDevice>(AudioDeviceSettings{.headless = true});
+    AudioDevice& audio = *device;
+    game::SetAudioDevice(world, device);
     for (const char* name : {"Services", "Camera"}) Place(name, {0, 0, 0});
     auto flowObject = SceneObject::CreateDetached("Level Flow");
     auto* flow = flowObject->AddComponent<LevelFlow>();
@@ -182,7 +183,6 @@ TEST_F(TemplateLevel, FinalBlowSlowsTimeShakesTheCameraSplatsAndSounds) {
     for (const auto& p : audio.Played()) smashes += p.name == "smash";
     EXPECT_EQ(smashes, 1);
     Time::SetTimeScale(1);
-    game::SetCurrentAudioDevice(nullptr);
 }
 
 TEST_F(TemplateLevel, SceneGoneDuringTheFinalSlowMotionLeavesTimeNormal) {

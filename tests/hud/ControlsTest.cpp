@@ -236,8 +236,9 @@ TEST_F(Toggle, StoredOffShowsOffAndKeepsHapticsOff) {
 }
 
 TEST_F(Toggle, SoundToggleMutesTheGamesSound) {
-    engine::AudioDevice device({.headless = true});
-    SetCurrentAudioDevice(&device);
+    auto shared = std::make_shared<engine::AudioDevice>(engine::AudioDeviceSettings{.headless = true});
+    engine::AudioDevice& device = *shared;
+    SetAudioDevice(hw.world, shared);
     UIPlayerPrefButton* toggle = Make(SettingType::SOUND, "SoundOn");
     Open();
     EXPECT_FALSE(device.Muted());
@@ -247,7 +248,6 @@ TEST_F(Toggle, SoundToggleMutesTheGamesSound) {
     EXPECT_TRUE(Showing(*toggle, false));
     toggle->Click();
     EXPECT_FALSE(device.Muted());
-    SetCurrentAudioDevice(nullptr);
 }
 
 TEST(ShowFps, WholeFramesPerSecondOfTheLastFrame) {

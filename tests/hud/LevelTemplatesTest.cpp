@@ -36,11 +36,13 @@ bool IsOurs(const std::string& file) {
 
 struct Templates : ::testing::Test {
     test::HudWorld hw;
-    engine::AudioDevice audio{{.headless = true}};
+    std::shared_ptr<engine::AudioDevice> device =
+        std::make_shared<engine::AudioDevice>(engine::AudioDeviceSettings{.headless = true});
+    engine::AudioDevice& audio = *device;
     engine::LogCapture log;
 
     void SetUp() override {
-        SetCurrentAudioDevice(&audio);
+        SetAudioDevice(hw.world, device);
         engine::ContentErrors errors = engine::ContentLoader::LoadAll(TOPPLE_CONTENT_DIR, hw.world);
         for (const auto& e : errors.All())
             if (IsOurs(e.file)) ADD_FAILURE() << e.file << ": " << e.objectPath << ": " << e.field << ": " << e.message;
@@ -48,7 +50,6 @@ struct Templates : ::testing::Test {
         hw.world.CreateObject("Game").AddComponent<GameManager>();
         hw.Idle(10);
     }
-    void TearDown() override { SetCurrentAudioDevice(nullptr); }
 
     engine::SceneObject* Instance(const char* name) {
         auto t = hw.world.Assets().Find<engine::Template>(name);

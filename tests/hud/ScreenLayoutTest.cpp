@@ -129,9 +129,8 @@ std::vector<Named> Graphics(const engine::SceneObject& panel) {
 
 struct Layout : ::testing::Test {
     engine::LogCapture log;  // the levels' info lines
-    engine::AudioDevice audio{{.headless = true}};
-    void SetUp() override { SetCurrentAudioDevice(&audio); }
-    void TearDown() override { SetCurrentAudioDevice(nullptr); }
+    std::shared_ptr<engine::AudioDevice> audio =
+        std::make_shared<engine::AudioDevice>(engine::AudioDeviceSettings{.headless = true});
 };
 
 } // namespace
@@ -139,6 +138,7 @@ struct Layout : ::testing::Test {
 TEST_F(Layout, HudLeavesTheTowersAheadClearAtEveryPlatform) {
     for (const Shape& shape : kShapes) {
         test::HudWorld hw(shape.pixels);
+        SetAudioDevice(hw.world, audio);
         hw.dt = 1.0f / 30;
         ASSERT_TRUE(engine::ContentLoader::LoadAll(TOPPLE_CONTENT_DIR, hw.world).Empty());
         for (const std::string& scene : LevelScenes()) {
@@ -194,6 +194,7 @@ TEST_F(Layout, EveryPanelCardFitsTheScreen) {
     for (const Shape& shape : kShapes) {
         SCOPED_TRACE(shape.name);
         test::HudWorld hw(shape.pixels);
+        SetAudioDevice(hw.world, audio);
         ASSERT_TRUE(engine::ContentLoader::LoadAll(TOPPLE_CONTENT_DIR, hw.world).Empty());
         hw.world.Scenes().LoadScene(LevelScenes().front());
         hw.Idle(5);

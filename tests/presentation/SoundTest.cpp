@@ -12,14 +12,11 @@ using namespace game;
 namespace {
 
 struct Sound : ::testing::Test {
-    engine::AudioDevice device{{.headless = true}};
+    std::shared_ptr<engine::AudioDevice> shared =
+        std::make_shared<engine::AudioDevice>(engine::AudioDeviceSettings{.headless = true});
+    engine::AudioDevice& device = *shared;
     test::TestWorld tw;
-    void SetUp() override {
-        SetCurrentAudioDevice(&device);
-    }
-    void TearDown() override {
-        SetCurrentAudioDevice(nullptr);
-    }
+    void SetUp() override { SetAudioDevice(tw.world, shared); }
     // Sources with distinct volumes, so each play tells which source it came from.
     SoundModule* MakeModule(std::vector<float> sourceVolumes) {
         auto& root = tw.world.CreateObject("Sound");

@@ -36,10 +36,9 @@ struct ScreenCapture : ::testing::Test, test::TestWorld {
         fs::create_directories(dataDir);
         engine::SetPreferences(world, std::make_shared<engine::Preferences>(dataDir));
         engine::SetInput(world, &input);
-        ScreenCaptureBehavior::writer = [this](const fs::path& file) { written.push_back(file); return true; };
+        ScreenCaptureBehavior::SetWriter(world, [this](const fs::path& file) { written.push_back(file); return true; });
     }
     void TearDown() override {
-        ScreenCaptureBehavior::writer = nullptr;
         engine::SetInput(world, nullptr);
         fs::remove_all(root);
     }
@@ -69,7 +68,7 @@ TEST_F(ScreenCapture, NumbersFromZeroAndOneShotPerPress) {
     EXPECT_EQ(written[1], ss / "shot1.png");
     EXPECT_TRUE(fs::is_directory(ss)) << "the folder is made when missing";
     EXPECT_EQ(engine::Prefs().GetInt("ss"), 2);
-    EXPECT_EQ(ScreenCaptureBehavior::counter, 2);
+    EXPECT_EQ(ScreenCaptureBehavior::counter.Get(), 2);
     int captured = 0;
     for (const auto& line : log.Lines()) captured += line.text == "Captured";
     EXPECT_EQ(captured, 2);
@@ -86,7 +85,7 @@ TEST_F(ScreenCapture, NumberingSurvivesRestartsAndEmptyPrefixIsTheNumberAlone) {
 }
 
 TEST_F(ScreenCapture, WithoutAWriterTheKeyOnlyWarnsOnce) {
-    ScreenCaptureBehavior::writer = nullptr;
+    ScreenCaptureBehavior::SetWriter(world, nullptr);
     engine::LogCapture log;
     Make("shot");
     Frame(true, true);
