@@ -31,10 +31,21 @@ set(BULLET_INCLUDE_DIRS "${TOPPLE_WEB_DEPS}/include/bullet")
 set(BULLET_LIBRARIES "${TOPPLE_WEB_DEPS}/lib/libBulletDynamics.a" "${TOPPLE_WEB_DEPS}/lib/libBulletCollision.a"
     "${TOPPLE_WEB_DEPS}/lib/libLinearMath.a")
 
-# The game throws and catches (content errors, JSON); the toolchain's libc++ has only <experimental/coroutine>,
-# which clang 14 takes in C++20 mode with a deprecation note.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+# The game throws and catches (content errors, JSON). Wasm's own exception instructions cost nothing until
+# a throw; the JavaScript model ("js") sends every call that may throw through a JavaScript wrapper.
+set(TOPPLE_WEB_EXCEPTIONS "wasm" CACHE STRING "C++ exceptions in the web build: wasm or js")
+if(TOPPLE_WEB_EXCEPTIONS STREQUAL "wasm")
+  add_compile_options(-fwasm-exceptions)
+  add_link_options(-fwasm-exceptions)
+elseif(TOPPLE_WEB_EXCEPTIONS STREQUAL "js")
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions)
+else()
+  message(FATAL_ERROR "TOPPLE_WEB_EXCEPTIONS is wasm or js, not ${TOPPLE_WEB_EXCEPTIONS}")
+endif()
+# The toolchain's libc++ has only <experimental/coroutine>, which clang 14 takes in C++20 mode with a
+# deprecation note.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # Called once the game's libraries exist: the page's executable, its content and the page itself.
 function(topple_web_app)

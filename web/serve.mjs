@@ -1,5 +1,5 @@
 // Serves the built page: `node web/serve.mjs [folder] [port]`, on 127.0.0.1 unless HOST says otherwise
-// (HOST=0.0.0.0 to reach it from a phone on the same network). Only regular files inside the folder are
+// (HOST=0.0.0.0 to reach it from a phone on the same network); ISOLATED=1 makes pages cross-origin isolated. Only regular files inside the folder are
 // served, compressed with gzip when the browser takes it, never cached by the browser over a newer build.
 import {createReadStream, realpathSync, statSync} from 'node:fs';
 import {createServer} from 'node:http';
@@ -10,6 +10,7 @@ import {createGzip} from 'node:zlib';
 const root = realpathSync(process.argv[2] || 'build/web');
 const port = Number(process.argv[3] || process.env.PORT || 8080);
 const host = process.env.HOST || '127.0.0.1';
+const isolated = process.env.ISOLATED === '1';
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.json': 'application/json', '.webmanifest': 'application/manifest+json',
@@ -45,10 +46,21 @@ const server = createServer((req, res) => {
     res.writeHead(404, {'Content-Type': 'text/plain'}).end('not found\n');
     return;
   }
-  const headers = {'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache'};
+  // The browser asks again each time (no-cache) and a file it already holds costs a "not modified": the
+  // service worker's first fill comes straight after the page's own download of the same files.
+  const stat = statSync(file);
+  const tag = `W/"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+  const headers = {'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache',
+                   'ETag': tag, 'Vary': 'Accept-Encoding'};
+  // A cross-origin isolated page gets the browser's fine clock (the frame timing asks for it).
+  if (isolated) Object.assign(headers, {'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp'});
+  if ((req.headers['if-none-match'] || '').split(',').some((t) => t.trim() === tag)) {
+    res.writeHead(304, headers).end();
+    return;
+  }
   const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '') && extname(file) !== '.png';
   if (gzip) headers['Content-Encoding'] = 'gzip';
-  else headers['Content-Length'] = statSync(file).size;
+  else headers['Content-Length'] = stat.size;
   res.writeHead(200, headers);
   if (req.method === 'HEAD') {
     res.end();

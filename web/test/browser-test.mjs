@@ -1,12 +1,16 @@
 // The built page in headless Chromium, played by touch: it loads and draws level 1, a tap starts the level,
 // a held finger fires until level 1 is won, a reload finds level 2 stored, and a hidden page stops game time.
+// Then the loading cases, each in a fresh browser profile behind a gate that can fail or hold the downloads:
+// a browser without WebGL2 gets the message, a failed download its message and a retry that works, the bar
+// follows the bytes downloaded, and once loaded the service worker serves the game with no network.
 // State is read through the page's topple.report() (the headless runs' report). A screenshot of each step
 // goes to the output folder.
 //   node web/test/browser-test.mjs <page folder> <node_modules folder> <screenshot folder>
-import {mkdirSync, writeFileSync} from 'node:fs';
+import {mkdirSync, statSync, writeFileSync} from 'node:fs';
 import {join, resolve} from 'node:path';
 import {inflateSync} from 'node:zlib';
 
+import {startGate} from './gate.mjs';
 import {launchChromium, startServer} from './harness.mjs';
 
 const [pageDir, modulesDir, shotsDir] = process.argv.slice(2).map((p) => resolve(p));
@@ -84,6 +88,134 @@ async function shot(page, name) {
   const png = Buffer.from(await page.screenshot({type: 'png'}));
   writeFileSync(join(shotsDir, name), png);
   return png;
+}
+
+// ---- the loading cases ----
+// The page's loading screen as a player sees it: whether it covers the canvas, its text, the bar and the button.
+const loadingScreen = (page) => page.evaluate(() => {
+  const shown = (el) => !!el && getComputedStyle(el).display !== 'none' && el.getClientRects().length > 0;
+  const overlay = document.getElementById('overlay');
+  const top = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
+  return {covers: shown(overlay) && overlay.contains(top), message: document.getElementById('message').textContent,
+          bar: shown(document.getElementById('bar')), fill: document.getElementById('fill').style.width,
+          retry: shown(document.getElementById('retry'))};
+});
+const gameFiles = ['topple.js', 'topple.wasm', 'topple.data'];
+const fileSize = (name) => statSync(join(pageDir, name)).size;
+
+// Runs `body(page, gate)` in a browser context of its own (no service worker, cache or storage from another
+// case) behind a gate of its own; a failure is reported and the next case still runs.
+async function loadingCase(what, body) {
+  const context = await browser.createBrowserContext();
+  const gate = await startGate(url);
+  const page = await context.newPage();
+  page.on('console', (m) => logs.push(`[${what}] ${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => logs.push(`[${what}] page error: ${e.message}`));
+  await page.setViewport({width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
+  const start = Date.now();
+  try {
+    await body(page, gate);
+  } catch (e) {
+    check(false, what, e.message);
+  } finally {
+    await context.close();
+    gate.stop();
+    console.log(`     (${what}: ${((Date.now() - start) / 1000).toFixed(1)} s)`);
+  }
+}
+
+async function loadingCases() {
+  await loadingCase('no WebGL2', async (page, gate) => {
+    await page.evaluateOnNewDocument(() => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+        return String(type).toLowerCase() === 'webgl2' ? null : get.call(this, type, ...rest);
+      };
+    });
+    await page.goto(gate.url, {waitUntil: 'load'});
+    await page.waitForFunction(() => /WebGL2/.test(document.getElementById('message').textContent), {timeout: 30000});
+    const screen = await loadingScreen(page);
+    await shot(page, '5-no-webgl2.png');
+    check(screen.covers && /no WebGL2/.test(screen.message) && !screen.retry && !screen.bar,
+          'without WebGL2 the page says so, over the canvas, with no retry', JSON.stringify(screen));
+    // The page knows before it downloads the game: a phone's data is not spent on a game that cannot run.
+    const fetched = gate.requests.filter((p) => gameFiles.includes(p.slice(1)));
+    check(fetched.length === 0, 'without WebGL2 the game is not downloaded', fetched.join(' '));
+  });
+
+  // A download that fails with an error status, and one whose connection drops.
+  for (const [file, how] of [['topple.data', 'status'], ['topple.wasm', 'drop']]) {
+    await loadingCase(`${file} fails (${how})`, async (page, gate) => {
+      gate.fail('/' + file, how);
+      await page.goto(gate.url, {waitUntil: 'load'});
+      await page.waitForFunction(() => getComputedStyle(document.getElementById('retry')).display !== 'none',
+                                 {timeout: 30000});
+      const screen = await loadingScreen(page);
+      await shot(page, `6-failed-${file}.png`);
+      check(screen.covers && /could not be downloaded/.test(screen.message) && screen.retry,
+            `a failed download of ${file} (${how}) shows the message and a retry`, JSON.stringify(screen));
+      gate.fail('/' + file, null);
+      await page.tap('#retry');
+      const report = await waitForReport(page, (r) => (r.texts || []).includes('LEVEL 1'), 60,
+                                         `retrying after ${file} failed`);
+      const after = await loadingScreen(page);
+      check(report.currentLevel === 1 && !after.covers, `retry with the network back loads the game (${file}, ${how})`,
+            JSON.stringify(after));
+    });
+  }
+
+  await loadingCase('progress bar', async (page, gate) => {
+    // The wasm is held after 1 MB, then 2 MB, while the other files arrive whole: the bar shows exactly the
+    // share of the bytes downloaded.
+    const total = gameFiles.reduce((sum, f) => sum + fileSize(f), 0);
+    const others = total - fileSize('topple.wasm');
+    // The page writes the width to a tenth of a percent (and the browser drops a trailing ".0").
+    const expect = (wasmBytes) => (100 * (others + wasmBytes) / total).toFixed(1) + '%';
+    gate.hold('/topple.wasm', 1000000);
+    await page.goto(gate.url, {waitUntil: 'load'});
+    const fillIs = (width) => page.waitForFunction(
+      (w) => Math.abs(parseFloat(document.getElementById('fill').style.width) - parseFloat(w)) < 0.01, {timeout: 30000}, width)
+      .catch(async () => { throw new Error(`the bar never read ${width}: ${JSON.stringify(await loadingScreen(page))}`); });
+    await fillIs(expect(1000000));
+    const first = await loadingScreen(page);
+    await shot(page, '7-progress.png');
+    check(first.covers && first.bar && !first.retry, `the bar shows while the files download (${first.fill})`,
+          JSON.stringify(first));
+    gate.send('/topple.wasm', 2000000);
+    await fillIs(expect(2000000));
+    check(true, `the bar advances with the download (${first.fill} -> ${expect(2000000)})`);
+    gate.send('/topple.wasm');
+    await waitForReport(page, (r) => (r.texts || []).includes('LEVEL 1'), 60, 'the game after a slow download');
+    check(!(await loadingScreen(page)).covers, 'the loading screen goes once the game draws');
+  });
+
+  await loadingCase('offline', async (page, gate) => {
+    await page.goto(gate.url, {waitUntil: 'load'});
+    await waitForReport(page, (r) => (r.texts || []).includes('LEVEL 1'), 60, 'the first visit');
+    // The service worker has cached the files once it controls the page (it installs only on a full cache).
+    await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, {timeout: 30000});
+    const online = gate.requests.slice();
+    // The service worker fills its cache after the page has downloaded the game, so a revalidation (not
+    // modified) is all it costs: a first visit downloads each file once.
+    for (const f of gameFiles) {
+      const whole = gate.answers.filter(([p, status]) => p === '/' + f && status === 200).length;
+      check(whole === 1, `the first visit downloads ${f} once`, `${whole} whole answers`);
+    }
+    // No network at all: the gate drops every connection and the browser is offline.
+    gate.setOffline(true);
+    await page.setOfflineMode(true);
+    const answered = new Map();
+    page.on('response', (r) => answered.set(new URL(r.url()).pathname, r.fromServiceWorker()));
+    await page.reload({waitUntil: 'load'});
+    const report = await waitForReport(page, (r) => (r.texts || []).includes('LEVEL 1'), 60, 'the offline reload');
+    await shot(page, '8-offline.png');
+    check(report.currentLevel === 1, 'offline, the reloaded page plays level 1', report.currentLevel);
+    const fromWorker = ['/', ...gameFiles.map((f) => '/' + f)].map((p) => [p, answered.get(p)]);
+    check(fromWorker.every(([, sw]) => sw === true), 'offline, the service worker answers the page and the game files',
+          JSON.stringify(fromWorker));
+    check(gate.requests.length === online.length, 'offline, nothing reaches the network',
+          gate.requests.slice(online.length).join(' '));
+  });
 }
 
 // ---- the server and the browser ----
@@ -178,8 +310,14 @@ try {
 
   console.log(`load to first frame: ${Math.round(firstFrameMs)} ms after navigation start (${Date.now() - loadStart} ms for the whole test so far)`);
   writeFileSync(join(shotsDir, 'timing.json'), JSON.stringify({firstFrameMs: Math.round(firstFrameMs)}) + '\n');
+  await page.close(); // its game would draw on beside the cases below, on the same cores
 } catch (e) {
   check(false, 'browser test', e.message);
+}
+try {
+  await loadingCases();
+} catch (e) {
+  check(false, 'loading cases', e.message);
 } finally {
   if (failures) console.log('page console:\n  ' + logs.slice(-40).join('\n  '));
   await chromium.close();

@@ -9,9 +9,11 @@ import {fileURLToPath} from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
-// Serves `folder` on 127.0.0.1; resolves to {url, stop}.
-export function startServer(folder) {
-  const server = spawn(process.execPath, [join(here, '..', 'serve.mjs'), folder, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+// Serves `folder` on 127.0.0.1; resolves to {url, stop}. `isolated` pages are cross-origin isolated.
+export function startServer(folder, {isolated = false} = {}) {
+  const env = {...process.env, ISOLATED: isolated ? '1' : '0'};
+  delete env.HOST;
+  const server = spawn(process.execPath, [join(here, '..', 'serve.mjs'), folder, '0'], {stdio: ['ignore', 'pipe', 'inherit'], env});
   return new Promise((ok, fail) => {
     let text = '';
     server.stdout.on('data', (d) => {
