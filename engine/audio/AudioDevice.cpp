@@ -17,7 +17,7 @@ namespace engine {
 struct AudioDevice::Output {
     SDL_AudioDeviceID id = 0;
     int channels = 0;
-    std::vector<AudioDevice*> members;  // changed only under the SDL device lock
+    std::vector<Mixer*> mixers;  // of the joined devices; changed only under the SDL device lock
     std::vector<float> scratch;         // one mixer's share of a buffer, sized when the output opens
 
     static Output& Get() {
@@ -58,15 +58,15 @@ struct AudioDevice::Output {
 
     void Join(AudioDevice& device) {
         SDL_LockAudioDevice(id);
-        members.push_back(&device);
+        mixers.push_back(&device.mixer_);
         SDL_UnlockAudioDevice(id);
     }
 
     void Leave(AudioDevice& device) {
         SDL_LockAudioDevice(id);
-        std::erase(members, &device);
+        std::erase(mixers, &device.mixer_);
         SDL_UnlockAudioDevice(id);
-        if (!members.empty()) return;
+        if (!mixers.empty()) return;
         // Closing waits for a running callback to return, so no mixer is used after this line.
         SDL_CloseAudioDevice(id);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -80,23 +80,7 @@ struct AudioDevice::Output {
         auto& self = *static_cast<Output*>(userdata);
         const int frameBytes = static_cast<int>(sizeof(float)) * self.channels;
         const int frames = length / frameBytes;
-        float* out = reinterpret_cast<float*>(stream);
-        if (self.members.size() == 1) {
-            self.members[0]->mixer_.Mix(out, frames);
-        } else {
-            std::fill(out, out + static_cast<std::size_t>(frames) * self.channels, 0.0f);
-            const int chunk = static_cast<int>(self.scratch.size()) / self.channels;
-            for (int done = 0; done < frames && chunk > 0; done += chunk) {
-                const int n = std::min(chunk, frames - done);
-                float* dst = out + static_cast<std::size_t>(done) * self.channels;
-                const std::size_t count = static_cast<std::size_t>(n) * self.channels;
-                for (AudioDevice* member : self.members) {
-                    member->mixer_.Mix(self.scratch.data(), n);
-                    for (std::size_t i = 0; i < count; ++i) dst[i] += self.scratch[i];
-                }
-                for (std::size_t i = 0; i < count; ++i) dst[i] = std::clamp(dst[i], -1.0f, 1.0f);
-            }
-        }
+        MixTogether(self.mixers, reinterpret_cast<float*>(stream), frames, self.channels, self.scratch);
         const int mixedBytes = frames * frameBytes;
         if (mixedBytes < length) std::memset(stream + mixedBytes, 0, static_cast<std::size_t>(length - mixedBytes));
     }

@@ -111,4 +111,24 @@ void Mixer::ClearPlayed() {
     unrecordedPlays_ = 0;
 }
 
+void MixTogether(std::span<Mixer* const> mixers, float* out, int frames, int channels, std::span<float> scratch) {
+    if (frames <= 0 || channels <= 0) return;
+    if (mixers.size() == 1) {
+        mixers[0]->Mix(out, frames);
+        return;
+    }
+    std::fill(out, out + static_cast<std::size_t>(frames) * channels, 0.0f);
+    const int piece = static_cast<int>(scratch.size()) / channels;
+    for (int done = 0; done < frames && piece > 0 && !mixers.empty(); done += piece) {
+        const int n = std::min(piece, frames - done);
+        float* dst = out + static_cast<std::size_t>(done) * channels;
+        const std::size_t count = static_cast<std::size_t>(n) * channels;
+        for (Mixer* mixer : mixers) {
+            mixer->Mix(scratch.data(), n);
+            for (std::size_t i = 0; i < count; ++i) dst[i] += scratch[i];
+        }
+        for (std::size_t i = 0; i < count; ++i) dst[i] = std::clamp(dst[i], -1.0f, 1.0f);
+    }
+}
+
 } // namespace engine

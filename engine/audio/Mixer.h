@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -83,5 +84,10 @@ private:
     std::size_t unrecordedPlays_ = 0;
     int lastLoopId_ = 0;
 };
+
+// Sums what several mixers of `channels` channels play into `out` (frames * channels samples), clipped to
+// [-1, 1]: each mixes in turn into `scratch` and is added, in pieces of the scratch's size. A single mixer
+// mixes straight into `out`; none writes silence.
+void MixTogether(std::span<Mixer* const> mixers, float* out, int frames, int channels, std::span<float> scratch);
 
 } // namespace engine

@@ -131,5 +131,37 @@ TEST(Mixer, RecordsPlaysAndRejectsMisuseWithOneLine) {
     EXPECT_EQ(mixer.UnrecordedPlays(), 0u);
 }
 
+// The process's output sums the mixers of every world: each at its own volume and mute, clipped once more
+// after the sum, in pieces of the scratch buffer's size however long the buffer asked for.
+TEST(Mixer, MixTogetherSumsSeveralMixersInPieces) {
+    struct Case {
+        float a, b;
+        bool muteB;
+        int scratchFrames;
+        float expected;
+    };
+    const Case cases[] = {
+        {0.3f, 0.4f, false, 64, 0.7f},
+        {0.3f, 0.4f, false, 3, 0.7f},  // 10 frames in pieces of 3: the last piece is 1 frame
+        {0.6f, 0.6f, false, 64, 1.0f},  // each within range, the sum clipped
+        {0.3f, 0.4f, true, 64, 0.3f},   // the muted mixer adds nothing
+    };
+    for (const Case& c : cases) {
+        Mixer a({.channels = 2}), b({.channels = 2});
+        a.Play(Constant("a", c.a, 100));
+        b.Play(Constant("b", c.b, 100));
+        b.SetMuted(c.muteB);
+        Mixer* both[] = {&a, &b};
+        std::vector<float> scratch(static_cast<std::size_t>(c.scratchFrames) * 2);
+        std::vector<float> out(20, -7.0f);
+        MixTogether(both, out.data(), 10, 2, scratch);
+        for (float s : out) EXPECT_NEAR(s, c.expected, 1e-6f) << c.a << " + " << c.b << ", pieces of " << c.scratchFrames;
+        EXPECT_EQ(b.ActiveVoices(), 1) << "a muted voice runs on";
+    }
+    std::vector<float> out(4, -7.0f), scratch(8);
+    MixTogether({}, out.data(), 2, 2, scratch);
+    EXPECT_EQ(out, std::vector<float>(4, 0.0f));
+}
+
 } // namespace
 } // namespace engine
