@@ -10,6 +10,7 @@
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/LayeredBroadphase.h"
 #include "engine/physics/detail/PooledDispatcher.h"
+#include "engine/physics/detail/PooledSolver.h"
 #include "engine/physics/detail/QueryGeometry.h"
 #include "engine/physics/detail/State.h"
 
@@ -144,7 +145,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     PooledDispatcher dispatcher;  // pools that grow: a crowd's pairs come and go every step
     LayeredBroadphase broadphase;  // a tree of its own for each layer that never meets itself
-    btSequentialImpulseConstraintSolver solver;
+    PooledSolver solver;  // working arrays that grow ahead of the contacts
     btDiscreteDynamicsWorld dynamics;
     PairFilter filter;
     btCompoundShape emptyShape;

@@ -111,9 +111,10 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
 }
 
 namespace {
+// The hook bits first: whether a component is destroyed lives in another block, read only for those that hear.
 bool Hears(const SceneObject& object, uint32_t hook) {
     for (const auto& c : object.Components())
-        if (!c->IsDestroyed() && (c->Hooks() & hook)) return true;
+        if ((c->Hooks() & hook) && !c->IsDestroyed()) return true;
     return false;
 }
 } // namespace

@@ -16,8 +16,9 @@ btBroadphasePair* ProxyPairCache::addOverlappingPair(btBroadphaseProxy* a, btBro
 
 void ProxyPairCache::Link(const btBroadphaseProxy* proxy, btBroadphaseProxy* partner) {
     Partners& p = partners_[proxy];
-    // Room for a packed crowd's neighbours and the stale entries pruning allows, so lists seldom grow later.
+    // Room for a packed crowd's neighbours; a full list sheds its stale entries before it grows.
     if (p.list.capacity() == 0) p.list.reserve(48);
+    if (p.list.size() == p.list.capacity() && p.list.size() > size_t(p.live)) Prune(proxy, p);
     p.list.push_back(partner);
     ++p.live;
 }

@@ -1,0 +1,68 @@
+// The solver with arrays reserved ahead solves exactly as Bullet's own, and once a pile has settled its
+// arrays stop growing.
+#include "engine/physics/detail/PooledSolver.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A pile of boxes dropped onto the ground: contacts come as they land and settle.
+template <class Solver>
+struct Pile {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    Solver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape groundShape{btVector3(50, 1, 50)}, boxShape{btVector3(0.5f, 0.5f, 0.5f)};
+    btCollisionObject ground;
+    std::vector<std::unique_ptr<btRigidBody>> boxes;
+
+    Pile() {
+        ground.setCollisionShape(&groundShape);
+        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -1, 0)));
+        world.addCollisionObject(&ground);
+        btVector3 inertia;
+        boxShape.calculateLocalInertia(1, inertia);
+        for (int i = 0; i < 60; ++i) {
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &boxShape, inertia);
+            info.m_startWorldTransform.setOrigin(btVector3(btScalar(i % 4) * 1.02f, 0.5f + btScalar(i / 16) * 1.1f,
+                                                           btScalar((i / 4) % 4) * 1.02f));
+            boxes.push_back(std::make_unique<btRigidBody>(info));
+            world.addRigidBody(boxes.back().get());
+        }
+    }
+    ~Pile() {
+        for (auto& b : boxes) world.removeRigidBody(b.get());
+        world.removeCollisionObject(&ground);
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) world.stepSimulation(0.02f, 0);
+    }
+};
+
+TEST(PooledSolver, SolvesAsBulletsOwnAndStopsGrowingOnceThePileSettles) {
+    Pile<engine::detail::PooledSolver> mine;
+    Pile<btSequentialImpulseConstraintSolver> reference;
+    mine.Steps(120);
+    reference.Steps(120);
+    for (size_t i = 0; i < mine.boxes.size(); ++i) {
+        const btTransform& a = mine.boxes[i]->getWorldTransform();
+        const btTransform& b = reference.boxes[i]->getWorldTransform();
+        EXPECT_EQ(a.getOrigin(), b.getOrigin()) << "box " << i;
+        EXPECT_EQ(a.getRotation(), b.getRotation()) << "box " << i;
+    }
+    EXPECT_GT(mine.dispatcher.getNumManifolds(), 60);
+    const int bodies = mine.solver.BodyRoom(), contacts = mine.solver.ContactRoom(), friction = mine.solver.FrictionRoom();
+    EXPECT_GT(contacts, 4 * 60);  // at least a point per box on the ground and between layers, with room to spare
+    mine.Steps(200);
+    EXPECT_EQ(mine.solver.BodyRoom(), bodies);
+    EXPECT_EQ(mine.solver.ContactRoom(), contacts);
+    EXPECT_EQ(mine.solver.FrictionRoom(), friction);
+}
+
+} // namespace
