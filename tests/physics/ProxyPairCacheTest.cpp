@@ -4,13 +4,50 @@
 
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// While one lives, every block Bullet allocates has pages of its own, and a freed block becomes unreadable
+// instead of going back to the heap: a read of a destroyed proxy (Bullet reads its pair id) stops the test
+// at once in every build. Without it such a read is seen only by chance, when the heap has put other data there.
+class GuardedBulletHeap {
+public:
+    GuardedBulletHeap() { btAlignedAllocSetCustomAligned(&Alloc, &Free); }
+    ~GuardedBulletHeap() {
+        btAlignedAllocSetCustomAligned(nullptr, nullptr);
+        for (const auto& [block, length] : Blocks()) munmap(block, length);
+        Blocks().clear();
+    }
+    GuardedBulletHeap(const GuardedBulletHeap&) = delete;
+    GuardedBulletHeap& operator=(const GuardedBulletHeap&) = delete;
+
+private:
+    static std::unordered_map<void*, size_t>& Blocks() {
+        static std::unordered_map<void*, size_t> blocks;
+        return blocks;
+    }
+    static void* Alloc(size_t size, int /*alignment: pages are aligned enough*/) {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        const size_t length = (std::max<size_t>(size, 1) + page - 1) / page * page;
+        void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED) return nullptr;
+        Blocks()[block] = length;
+        return block;
+    }
+    static void Free(void* block) {
+        auto it = Blocks().find(block);
+        if (it != Blocks().end()) mprotect(block, it->second, PROT_NONE);
+    }
+};
 
 // One collision world of spheres on its own broadphase; objects are named by their index.
 struct Scene {
@@ -69,6 +106,7 @@ struct Scene {
 };
 
 TEST(ProxyPairCache, HoldsBulletsPairsAndEachProxysOwn) {
+    GuardedBulletHeap heap;  // first: it outlives every Bullet object here
     engine::detail::ProxyPairCache tracked;
     Scene mine(&tracked);
     Scene reference(nullptr);  // Bullet's own cache

@@ -14,13 +14,19 @@ btBroadphasePair* ProxyPairCache::addOverlappingPair(btBroadphaseProxy* a, btBro
     return pair;
 }
 
-void ProxyPairCache::Link(const btBroadphaseProxy* proxy, btBroadphaseProxy* partner) {
+void ProxyPairCache::Link(btBroadphaseProxy* proxy, btBroadphaseProxy* partner) {
     Partners& p = partners_[proxy];
+    p.uid = proxy->m_uniqueId;
     // Room for a packed crowd's neighbours; a full list sheds its stale entries before it grows.
     if (p.list.capacity() == 0) p.list.reserve(48);
     if (p.list.size() == p.list.capacity() && p.list.size() > size_t(p.live)) Prune(proxy, p);
-    p.list.push_back(partner);
+    p.list.push_back({partner, partner->m_uniqueId});
     ++p.live;
+}
+
+bool ProxyPairCache::Exists(const Partner& partner) const {
+    auto it = partners_.find(partner.proxy);
+    return it != partners_.end() && it->second.uid == partner.uid;
 }
 
 void* ProxyPairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) {
@@ -43,7 +49,7 @@ void ProxyPairCache::Prune(const btBroadphaseProxy* proxy, Partners& p) {
     auto* self = const_cast<btBroadphaseProxy*>(proxy);
     std::sort(p.list.begin(), p.list.end());
     p.list.erase(std::unique(p.list.begin(), p.list.end()), p.list.end());
-    std::erase_if(p.list, [&](btBroadphaseProxy* partner) { return !findPair(self, partner); });
+    std::erase_if(p.list, [&](const Partner& partner) { return !Exists(partner) || !findPair(self, partner.proxy); });
     p.live = int(p.list.size());
 }
 
@@ -51,16 +57,19 @@ void ProxyPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* pr
     auto it = partners_.find(proxy);
     if (it == partners_.end()) return;
     // Taken out of the map first: the removals below count off the partners' entries, never this one.
-    std::vector<btBroadphaseProxy*> list = std::move(it->second.list);
+    std::vector<Partner> list = std::move(it->second.list);
     partners_.erase(it);
-    for (btBroadphaseProxy* partner : list) removeOverlappingPair(proxy, partner, dispatcher);
+    for (const Partner& partner : list)
+        if (Exists(partner)) removeOverlappingPair(proxy, partner.proxy, dispatcher);
 }
 
 void ProxyPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     auto it = partners_.find(proxy);
     if (it == partners_.end()) return;
-    for (btBroadphaseProxy* partner : it->second.list)
-        if (btBroadphasePair* pair = findPair(proxy, partner)) cleanOverlappingPair(*pair, dispatcher);
+    for (const Partner& partner : it->second.list) {
+        if (!Exists(partner)) continue;
+        if (btBroadphasePair* pair = findPair(proxy, partner.proxy)) cleanOverlappingPair(*pair, dispatcher);
+    }
 }
 
 size_t ProxyPairCache::PartnerCount(const btBroadphaseProxy* proxy) const {
@@ -68,10 +77,11 @@ size_t ProxyPairCache::PartnerCount(const btBroadphaseProxy* proxy) const {
     if (it == partners_.end()) return 0;
     size_t n = 0;
     auto* self = const_cast<btBroadphaseProxy*>(proxy);
-    std::vector<btBroadphaseProxy*> seen = it->second.list;
+    std::vector<Partner> seen = it->second.list;
     std::sort(seen.begin(), seen.end());
     seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    for (btBroadphaseProxy* partner : seen) n += const_cast<ProxyPairCache*>(this)->findPair(self, partner) ? 1 : 0;
+    for (const Partner& partner : seen)
+        n += Exists(partner) && const_cast<ProxyPairCache*>(this)->findPair(self, partner.proxy) ? 1 : 0;
     return n;
 }
 

@@ -8,6 +8,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
+#include <compare>
 #include <unordered_map>
 #include <vector>
 
@@ -26,16 +27,25 @@ public:
 private:
     // A proxy's partners so far. A pair that goes is only counted off: finding it in a list would cost as much
     // as a gate's hundreds of guys. The lists are checked against the cache wherever they are used, and pruned
-    // once they hold more than twice the live pairs, so each stays a small multiple of its pairs.
-    struct Partners {
-        std::vector<btBroadphaseProxy*> list;
-        int live = 0;
+    // once they hold more than twice the live pairs, so each stays a small multiple of its pairs. Each partner
+    // is kept with its pair id and read only while its entry here has that id: one destroyed since has no
+    // entry, or its memory holds a new proxy of another id (Bullet would read that proxy's id as the pair's).
+    struct Partner {
+        btBroadphaseProxy* proxy;
+        int uid;
+        auto operator<=>(const Partner&) const = default;
     };
-    void Link(const btBroadphaseProxy* proxy, btBroadphaseProxy* partner);
+    struct Partners {
+        std::vector<Partner> list;
+        int live = 0;
+        int uid = 0;  // the owner's pair id
+    };
+    void Link(btBroadphaseProxy* proxy, btBroadphaseProxy* partner);
     void Prune(const btBroadphaseProxy* proxy, Partners& p);
+    bool Exists(const Partner& partner) const;  // the same proxy still has an entry here
 
-    // A proxy's entry stays until its pairs are all taken away at once, so the lists keep their room while
-    // pairs come and go.
+    // A proxy's entry stays until its pairs are all taken away at once (so when it is destroyed), so the lists
+    // keep their room while pairs come and go.
     std::unordered_map<const btBroadphaseProxy*, Partners> partners_;
 };
 
