@@ -76,7 +76,7 @@ int main() {
     for (double ms : bestMs) bestSum += ms;
     std::sort(frameMs.begin(), frameMs.end());
     std::printf("{\"guys\": %d, \"frames\": %zu, \"meanMs\": %.4f, \"medianMs\": %.4f, \"bestMs\": %.4f, "
-                "\"draws\": %zu, \"clockStepMs\": %.4f, \"bestFramesMs\": [",
+                "\"draws\": %zu, \"clockStepMs\": %.6f, \"bestFramesMs\": [",
                 kGuys, frameMs.size(), sum / double(frameMs.size()), frameMs[frameMs.size() / 2],
                 bestSum / double(bestMs.size()), drawCount, ClockStepMs<Clock>());
     for (size_t i = 0; i < bestMs.size(); ++i) std::printf(i ? ", %.4f" : "%.4f", bestMs[i]);
