@@ -3,6 +3,8 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
@@ -10,6 +12,34 @@
 #include <LinearMath/btAabbUtil2.h>
 
 namespace engine::detail {
+
+namespace {
+
+bool InsideCore(const btBoxShape& box, const btVector3& local) {
+    const btVector3 half = box.getHalfExtentsWithoutMargin();
+    return btFabs(local.x()) <= half.x() && btFabs(local.y()) <= half.y() && btFabs(local.z()) <= half.z();
+}
+
+// Whether a point of `other`'s core (a capsule's axis ends and middle, any other shape's centre) lies inside the
+// box's core: the cores overlap, which is what GJK would find, without its iterations. A guy inside a gate or a
+// pool of water is mostly this case.
+bool CoresOverlap(const btCollisionShape* boxShape, const btTransform& boxPose, const btCollisionShape* other,
+                  const btTransform& otherPose) {
+    if (boxShape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const auto& box = *static_cast<const btBoxShape*>(boxShape);
+    const btTransform toBox = boxPose.inverseTimes(otherPose);
+    if (!InsideCore(box, toBox.getOrigin())) {
+        if (other->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+        const auto& capsule = *static_cast<const btCapsuleShape*>(other);
+        btVector3 axis(0, 0, 0);
+        axis[capsule.getUpAxis()] = capsule.getHalfHeight();
+        const btVector3 end = toBox.getBasis() * axis;
+        return InsideCore(box, toBox.getOrigin() + end) || InsideCore(box, toBox.getOrigin() - end);
+    }
+    return true;
+}
+
+} // namespace
 
 bool TriggerOverlap::Serves(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
     if (a->getCollisionObject()->hasContactResponse() && b->getCollisionObject()->hasContactResponse()) return false;
@@ -47,7 +77,8 @@ void TriggerOverlap::processCollision(const btCollisionObjectWrapper* a, const b
     btGjkEpaSolver2::sResults r;
     btScalar separation;
     btVector3 normalOnB, pointOnB;
-    if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, axis_, r)) {
+    const bool overlap = CoresOverlap(sa, ta, sb, tb) || CoresOverlap(sb, tb, sa, ta);
+    if (!overlap && btGjkEpaSolver2::Distance(sa, ta, sb, tb, axis_, r)) {
         separation = r.distance - margins;
         if (separation > reach) return;
         if (r.distance > SIMD_EPSILON) axis_ = r.normal;
