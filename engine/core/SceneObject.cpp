@@ -127,7 +127,7 @@ std::string SceneObject::Path() const {
 }
 
 int SceneObject::SiblingIndex() const {
-    const auto* list = parent_ ? &parent_->children_ : (world_ ? &world_->roots_ : nullptr);
+    const auto* list = parent_ ? &parent_->children_ : (world_ ? &world_->Roots() : nullptr);
     if (!list) return 0;
     for (size_t i = 0; i < list->size(); ++i)
         if ((*list)[i].get() == this) return int(i);
@@ -135,6 +135,7 @@ int SceneObject::SiblingIndex() const {
 }
 
 void SceneObject::SetSiblingIndex(int index) {
+    if (world_) world_->CompactRoots();
     auto* list = parent_ ? &parent_->children_ : (world_ ? &world_->roots_ : nullptr);
     if (!list) return;
     int from = SiblingIndex();

@@ -339,7 +339,7 @@ void World::KeepAcrossLoads(SceneObject* object) {
 SceneObject* World::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    for (const auto& r : roots_) {
+    for (const auto& r : Roots()) {
         if (r->IsDestroyed() || !r->activeInTree_ || r->name() != first) continue;
         if (slash == std::string_view::npos) return r.get();
         SceneObject* o = r->FindChild(path.substr(slash + 1));
@@ -359,14 +359,14 @@ void WalkActive(const SceneObject& o, F&& f) {
 
 SceneObject* World::FindWithTag(std::string_view tag) const {
     SceneObject* found = nullptr;
-    for (const auto& r : roots_)
+    for (const auto& r : Roots())
         WalkActive(*r, [&](SceneObject& o) { if (!found && o.HasTag(tag)) found = &o; });
     return found;
 }
 
 std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for (const auto& r : roots_)
+    for (const auto& r : Roots())
         WalkActive(*r, [&](SceneObject& o) { if (o.HasTag(tag)) out.push_back(&o); });
     return out;
 }
@@ -521,7 +521,7 @@ void World::ForEachComponent(const std::function<void(Component&)>& f, bool incl
             if (c->created_ && !c->IsDestroyed()) all.emplace_back(c.get());
         for (const auto& ch : o.children_) walk(*ch);
     };
-    for (const auto& r : roots_) walk(*r);
+    for (const auto& r : Roots()) walk(*r);
     for (auto& ref : all)
         if (Component* c = ref.Get()) f(*c);
 }
@@ -604,8 +604,23 @@ void World::DestroyNow(SceneObject* object) {
     Scope scope(*this);
     DeactivateTree(*object);
     DestroyTree(*object);
+    if (!object->parent_ && batchingRootRemovals_) {
+        ++deadRoots_;  // leaves the list with the rest of the batch (CompactRoots)
+        return;
+    }
     auto owned = Detach(*object);
     if (owned) impl_->graveObjects.push_back(std::move(owned));
+}
+
+void World::CompactRootsNow() const {
+    // Stable: the order of the roots is the order of the scene, which walks and hooks follow.
+    size_t kept = 0;
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        if (roots_[i]->IsDestroyed()) impl_->graveObjects.push_back(std::move(roots_[i]));
+        else if (kept++ != i) roots_[kept - 1] = std::move(roots_[i]);
+    }
+    roots_.resize(kept);
+    deadRoots_ = 0;
 }
 
 void World::DestroyNow(Component* component) {
@@ -874,6 +889,7 @@ void World::EndOfFrame() {
         auto components = std::move(impl_->destroyComponents);
         impl_->destroyComponents.clear();
         if (objects.empty() && components.empty()) break;
+        batchingRootRemovals_ = true;
         for (auto& c : components) DestroyNow(c.Get());
         for (auto& d : objects) {
             SceneObject* o = d.object.Get();
@@ -884,6 +900,8 @@ void World::EndOfFrame() {
             }
             DestroyNow(o);
         }
+        batchingRootRemovals_ = false;
+        CompactRoots();
         bool onlyDelayed = std::all_of(impl_->destroyObjects.begin(), impl_->destroyObjects.end(),
                                        [&](const PendingDestroy& d) { return d.due > time_.time + 1e-9; });
         if (onlyDelayed && impl_->destroyComponents.empty()) break;

@@ -133,7 +133,10 @@ public:
     void DestroyNow(Component* component);
     void KeepAcrossLoads(SceneObject* object);
 
-    const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots_; }
+    const std::vector<std::unique_ptr<SceneObject>>& Roots() const {
+        CompactRoots();
+        return roots_;
+    }
     SceneObject* Find(std::string_view path) const;  // "Level/Platform 2" from a root, active objects only
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
@@ -197,13 +200,21 @@ private:
     template <class T> class Snapshot;
     void RemoveComponentNow(Component& c);
     std::unique_ptr<SceneObject> Detach(SceneObject& o);
+    // Roots destroyed in a batch of end-of-frame destructions stay in `roots_` until the batch ends or the
+    // list is read, then leave it in one pass: each removal would otherwise scan and shift the whole list.
+    void CompactRoots() const {
+        if (deadRoots_) CompactRootsNow();
+    }
+    void CompactRootsNow() const;
 
     friend std::shared_ptr<void>& detail::WorldStaticSlot(size_t slot);
     friend std::shared_ptr<void>& detail::WorldStaticSlot(World& world, size_t slot);
     static void FollowCurrent();  // after any change of the current world: the cached pointers follow
 
     std::unique_ptr<detail::WorldState> impl_;
-    std::vector<std::unique_ptr<SceneObject>> roots_;
+    mutable std::vector<std::unique_ptr<SceneObject>> roots_;  // mutable: readers compact it (CompactRoots)
+    mutable size_t deadRoots_ = 0;
+    bool batchingRootRemovals_ = false;
     std::vector<std::shared_ptr<void>> statics_;  // WorldStatic copies by slot, after the objects in destruction
     std::map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
     std::vector<WorldSystem*> orderedSystems_;
@@ -232,7 +243,7 @@ T& World::System() {
 
 template <class T>
 T* World::FindComponent(bool includeInactive) const {
-    for (const auto& r : roots_)
+    for (const auto& r : Roots())
         if (T* t = r->GetComponentInTree<T>(includeInactive)) return t;
     return nullptr;
 }
@@ -240,7 +251,7 @@ T* World::FindComponent(bool includeInactive) const {
 template <class T>
 std::vector<T*> World::FindComponents(bool includeInactive) const {
     std::vector<T*> out;
-    for (const auto& r : roots_) r->GetComponentsInTree<T>(out, includeInactive);
+    for (const auto& r : Roots()) r->GetComponentsInTree<T>(out, includeInactive);
     return out;
 }
 

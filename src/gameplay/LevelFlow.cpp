@@ -134,6 +134,9 @@ void LevelFlow::SearchNextGuy() {
     if (!currentPlatform) return;
     const engine::Vec3 centre = SearchCentre();
     const uint32_t mask = engine::Layers::GetMask({"GuyReady"});
+    // Room for a sphere around every waiting guy at once, taken as the crowd grows, so that a crowd pushing
+    // into the firing area does not grow the list frame after frame.
+    if (searchHits.capacity() < activeGuys.size()) searchHits.reserve(2 * activeGuys.size());
     // Growing spheres: the guy found is inside the smallest sphere that holds any waiting guy.
     for (int i = 0; i < kSearchSteps; ++i) {
         if (engine::Physics::OverlapSphere(centre, kSearchRadiusStep * float(i + 1), searchHits, mask) == 0) continue;

@@ -352,6 +352,38 @@ TEST_F(Lifecycle, HooksThatChangeTheTreeKeepEveryRule) {
     }
 }
 
+// Roots destroyed together at the end of a frame leave the list as one batch; a removal hook in the middle of
+// the batch still finds the roots destroyed before it gone and its own object in place, and the survivors
+// keep their order.
+TEST_F(Lifecycle, RootsDestroyedTogetherLeaveInOrderAndHooksSeeTheListAsItIs) {
+    World& w = tw.world;
+    for (const char* name : {"A", "B", "C", "D", "E", "F"}) w.CreateObject(name);
+    auto names = [&w] {
+        std::string out;
+        for (const auto& r : w.Roots()) out += r->name();
+        return out;
+    };
+    SceneObject& d = *w.Find("D");
+    std::string seen;
+    int siblingIndex = -1, found = 0;
+    d.AddComponent<Probe>()->onRemove = [&](Probe& p) {
+        seen = names();
+        siblingIndex = p.sceneObject().SiblingIndex();
+        found = int(w.FindObjectsWithTag("Untagged").size());
+        w.CreateObject("G");  // created while the batch runs: joins the end
+    };
+    tw.Frames(1);
+    for (const char* name : {"E", "B", "D", "A"}) w.Destroy(w.Find(name));
+    tw.Frames(1);
+    EXPECT_EQ(seen, "ACDF");  // E and B went before D's turn
+    EXPECT_EQ(siblingIndex, 2);
+    EXPECT_EQ(found, 3);  // A is on its way out too but still whole
+    EXPECT_EQ(names(), "CFG");
+    EXPECT_EQ(w.ObjectCount(), 3u);
+    w.Find("F")->SetSiblingIndex(0);
+    EXPECT_EQ(names(), "FCG");
+}
+
 TEST_F(Lifecycle, ObjectsCreatedByRemovalHooksGoWithTheUnloadedScene) {
     auto& scenes = tw.world.Scenes();
     scenes.RegisterScene("One", [](World& w) {
