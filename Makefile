@@ -32,8 +32,11 @@ build-debug: deps
 play: build-release
 	./build/release/topple
 
+# The sanitizer build, then the release build (freed memory is reused soon there, so stale pointers that the
+# sanitizers' quarantine hides show up), then the browser.
 test: build-debug
 	cd build/debug && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-release
 	@$(MAKE) --no-print-directory web-test
 
 # The same tests in the release build (optimised, no development-only parts).
