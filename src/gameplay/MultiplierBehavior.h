@@ -3,7 +3,8 @@
 // `amount` new guys are born around that guy and fired at once, and a "+n" message floats up. Every later
 // guy passes through. A share larger than `kBornPerStep` is born over the next steps, that many a step, each
 // around where the activating guy has flown by then (a level's gates make a handful; a stress crowd's make
-// hundreds, which in one step would stall the frame; they grow in over 0.2 s either way). Each gate takes a unique ID from the registry at start, and registers in no group.
+// hundreds, which in one step would stall the frame; they grow in over 0.2 s either way). Each gate takes a
+// unique ID from the registry at start, and registers in no group.
 //   gate->operation = Operation::MULTIPLY;  gate->amount = 3;  gate->UpdateText();   // "x3"
 //   gate->Activate(guy);                                                           // GuyBehavior's trigger
 #pragma once
