@@ -23,12 +23,13 @@ void BM_StressLevel(benchmark::State& state) {
     const int guys = int(state.range(0));
     bench::StressLevelRun run;
     for (auto _ : state) {
-        run = bench::RunStressLevel({.guys = guys, .allocations = &bench::HeapAllocations});
+        run = bench::RunStressLevel({.guys = guys, .allocations = &bench::HeapAllocations, .trace = &bench::TraceAllocations});
         double total = 0;
         for (const bench::PhaseFigures& p : run.phases)
             for (double us : p.engine.us) total += us;
         state.SetIterationTime(total * 1e-6);
     }
+    bench::PrintAllocationTraces();
     if (!run.error.empty()) {
         state.SkipWithError(run.error.c_str());
         return;

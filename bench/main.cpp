@@ -45,9 +45,10 @@ private:
         if (levels.empty()) return;
         static const char* const kPhases[] = {"spawning", "flight", "impact", "waiting"};
         std::printf("\nWhole stress levels, ms per frame of one core; raw: Bullet alone with the same bodies, mean step\n");
-        std::printf("(tree and sap step on their own from the start of the phase, mirrored is set to the engine's poses)\n");
-        std::printf("%6s %-9s %6s | %6s %6s %6s | %6s %6s %8s | %5s | %8s\n", "guys", "phase", "frames", "mean", "p99", "max",
-                    "tree", "sap", "mirrored", "ratio", "allocs");
+        std::printf("(tree and sap step on their own from the start of the phase, mirrored is set to the engine's poses);\n");
+        std::printf("allocs: heap allocations per frame, most: in the phase's worst frame\n");
+        std::printf("%6s %-9s %6s | %6s %6s %6s | %6s %6s %8s | %5s | %8s %6s\n", "guys", "phase", "frames", "mean", "p99", "max",
+                    "tree", "sap", "mirrored", "ratio", "allocs", "most");
         for (const auto& [guys, run] : levels) {
             for (const char* phase : kPhases) {
                 const std::string p = phase;
@@ -63,7 +64,7 @@ private:
                 } else {
                     std::printf(" | %6s %6s %8s | %5s", "-", "-", "-", "-");
                 }
-                std::printf(" | %8.2f\n", Counter(*run, (p + "_allocs").c_str()));
+                std::printf(" | %8.2f %6.0f\n", Counter(*run, (p + "_allocs").c_str()), Counter(*run, (p + "_allocs_max").c_str()));
             }
         }
         // Growth of the frame from the middle size to the largest.

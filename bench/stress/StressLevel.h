@@ -94,6 +94,9 @@ struct StressLevelOptions {
     int waitingFrames = 300;
     // Heap allocations of the process so far, where the runner counts them; allocations stay 0 without.
     uint64_t (*allocations)() = nullptr;
+    // Called with the phase's name before each timed frame and with nullptr after, where the runner traces
+    // where the frames allocate.
+    void (*trace)(const char* phase) = nullptr;
 };
 
 namespace detail {
@@ -169,16 +172,24 @@ class FrameTimer {
 public:
     FrameTimer(StressScene& scene, const StressLevelOptions& options) : scene_(scene), options_(options) {}
 
-    void Frame(PhaseFigures& into) {
+    void Frame(PhaseFigures& into, StressPhase phase) {
+        if (options_.trace) options_.trace(PhaseName(phase));
         const uint64_t before = options_.allocations ? options_.allocations() : 0;
         const auto t0 = Clock::now();
         scene_.Frame();
         scene_.BuildDraws(draws_);
         const auto t1 = Clock::now();
+        if (options_.trace) options_.trace(nullptr);
         const uint64_t made = options_.allocations ? options_.allocations() - before : 0;
         into.engine.us.push_back(Us(t0, t1));
         into.allocations += made;
         into.mostAllocations = std::max(into.mostAllocations, made);
+    }
+
+    // A frame as the game runs it, draw list included, outside the figures: the frames before a phase.
+    void Untimed() {
+        scene_.Frame();
+        scene_.BuildDraws(draws_);
     }
 
 private:
@@ -206,19 +217,19 @@ inline StressLevelRun RunStressLevel(const StressLevelOptions& options) {
                 run.error = "the gates never made the whole crowd";
                 return run;
             }
-            timer.Frame(*spawning);
+            timer.Frame(*spawning, StressPhase::Spawning);
         }
-        for (int i = 0; i < options.settleFrames; ++i) timer.Frame(*spawning);
+        for (int i = 0; i < options.settleFrames; ++i) timer.Frame(*spawning, StressPhase::Spawning);
         if (options.raw) raw.Start(scene.world());
         PhaseFigures& flight = run[StressPhase::Flight];
         while (scene.FramesBeforeImpact() > 0) {
-            timer.Frame(flight);
+            timer.Frame(flight, StressPhase::Flight);
             raw.AfterFrame(scene.world(), flight);
         }
         raw.Catch(scene.world(), flight);
         PhaseFigures& impact = run[StressPhase::Impact];
         for (int i = 0; i < options.impactFrames; ++i) {
-            timer.Frame(impact);
+            timer.Frame(impact, StressPhase::Impact);
             raw.AfterFrame(scene.world(), impact);
         }
         raw.Catch(scene.world(), impact);
@@ -229,14 +240,14 @@ inline StressLevelRun RunStressLevel(const StressLevelOptions& options) {
         run.error = scene.Error();
         return run;
     }
-    for (int i = 0; i < options.gatherFrames; ++i) scene.Frame();
     detail::FrameTimer timer(scene, options);
+    for (int i = 0; i < options.gatherFrames; ++i) timer.Untimed();
     detail::RawWorlds raw;
     raw.steer = detail::WalkLikeTheGuys(scene);
     if (options.raw) raw.Start(scene.world());
     PhaseFigures& waiting = run[StressPhase::Waiting];
     for (int i = 0; i < options.waitingFrames; ++i) {
-        timer.Frame(waiting);
+        timer.Frame(waiting, StressPhase::Waiting);
         raw.AfterFrame(scene.world(), waiting);
     }
     raw.Catch(scene.world(), waiting);

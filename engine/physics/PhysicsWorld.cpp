@@ -157,7 +157,7 @@ struct PhysicsWorld::Impl {
     std::vector<RigidBody*> pendingBodies;
     std::vector<Collider*> pendingColliders;
     std::vector<RigidBody*> dirtyBodies;
-    std::vector<const btCollisionObject*> found;  // query scratch
+    std::vector<const btCollisionObject*> found;  // query scratch: see Candidates
     bool anyPending = false;
     bool jointsPending = false;
 
@@ -815,6 +815,15 @@ struct PhysicsWorld::Impl {
     }
 
     // ---- queries ----
+    // The query scratch, empty, with room for every object in the world (each is found at most once), so
+    // queries allocate only as the world grows, not as their candidates do.
+    std::vector<const btCollisionObject*>& Candidates() {
+        found.clear();
+        const size_t objects = size_t(dynamics.getNumCollisionObjects());
+        if (found.capacity() < objects) found.reserve(2 * objects);
+        return found;
+    }
+
     // Broadphase bounds are computed before each step's integration, so they trail moving bodies by up to
     // `sweep`; candidate searches widen by that much and the exact tests decide.
     void ForEachCandidateCollider(const std::vector<const btCollisionObject*>& objects, uint32_t layerMask,
@@ -899,9 +908,8 @@ void PhysicsWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, 
     Impl& w = *impl_;
     out.clear();
     w.Flush();
-    w.found.clear();
     AabbCollector collect;
-    collect.found = &w.found;
+    collect.found = &w.Candidates();
     btVector3 reach(radius + w.sweep + 1e-4f, radius + w.sweep + 1e-4f, radius + w.sweep + 1e-4f);
     w.broadphase.AabbTest(ToBt(centre) - reach, ToBt(centre) + reach, collect, layerMask);
     w.ForEachCandidateCollider(w.found, layerMask, triggers, [&](Collider& c, const ShapePose& pose) {
@@ -919,9 +927,8 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
     float length = std::min(maxDistance, kFar);
     btVector3 from = ToBt(origin);
     btVector3 dir = ToBt(direction);
-    w.found.clear();
     RayCollector collect;
-    collect.found = &w.found;
+    collect.found = &w.Candidates();
     for (int i = 0; i < 3; ++i) {
         collect.m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
         collect.m_signs[i] = collect.m_rayDirectionInverse[i] < 0;

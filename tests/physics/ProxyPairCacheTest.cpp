@@ -167,4 +167,47 @@ TEST(ProxyPairCache, HoldsBulletsPairsAndEachProxysOwn) {
     EXPECT_EQ(tracked.getNumOverlappingPairs(), 0);
 }
 
+// The engine's broadphase makes each proxy's entry as it makes the proxy, so the first pairs (a tower's, as a
+// crowd arrives) find their room ready, and an entry whose pairs all go at once keeps it for the next ones.
+TEST(ProxyPairCache, AProxysRoomComesWithItAndStaysWhenItsPairsGoAtOnce) {
+    GuardedBulletHeap heap;
+    engine::detail::ProxyPairCache tracked;
+    Scene s(&tracked);
+    s.Add(0, btVector3(100, 0, 0));
+    btBroadphaseProxy* lone = s.objects[0]->getBroadphaseHandle();
+    tracked.Track(lone);
+    const size_t room = tracked.PartnerRoom(lone);
+    ASSERT_GE(room, 20u);
+    EXPECT_EQ(tracked.PartnerCount(lone), 0u);
+
+    auto countsAre = [&](size_t loneCount, size_t eachCount) {
+        s.Pairs();
+        EXPECT_EQ(tracked.PartnerCount(lone), loneCount);
+        for (int i = 1; i <= 20; ++i) EXPECT_EQ(tracked.PartnerCount(s.objects[size_t(i)]->getBroadphaseHandle()), eachCount) << i;
+    };
+    for (int i = 1; i <= 20; ++i) s.Add(i, btVector3(100 + 0.01f * btScalar(i), 0, 0));  // all overlap all
+    countsAre(20, 20);
+    EXPECT_EQ(tracked.PartnerRoom(lone), room);
+
+    // Its pairs taken away while it lives (a new shape, another layer): none left, the room kept, and the
+    // others' records of it no longer count.
+    tracked.removeOverlappingPairsContainingProxy(lone, &s.dispatcher);
+    EXPECT_EQ(tracked.PartnerRoom(lone), room);
+    EXPECT_EQ(tracked.PartnerCount(lone), 0u);
+    for (int i = 1; i <= 20; ++i) EXPECT_EQ(tracked.PartnerCount(s.objects[size_t(i)]->getBroadphaseHandle()), 19u) << i;
+    // Away and back: the same pairs again, each once.
+    s.Move(0, btVector3(300, 0, 0));
+    countsAre(0, 19);
+    s.Move(0, btVector3(100, 0, 0));
+    countsAre(20, 20);
+    EXPECT_EQ(tracked.PartnerRoom(lone), room);
+
+    // Destroyed and forgotten: no entry; the others' pairs with it are gone.
+    s.Remove(0);
+    tracked.Forget(lone);
+    EXPECT_EQ(tracked.PartnerRoom(lone), 0u);
+    s.Pairs();
+    for (int i = 1; i <= 20; ++i) EXPECT_EQ(tracked.PartnerCount(s.objects[size_t(i)]->getBroadphaseHandle()), 19u) << i;
+}
+
 } // namespace

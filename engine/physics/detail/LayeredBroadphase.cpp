@@ -76,7 +76,10 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
     const int index = LayerOf(collisionFilterGroup, collisionFilterMask);
     if (index < 0) {
         mainGroups_ |= collisionFilterGroup;
-        return main_.createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask, dispatcher);
+        btBroadphaseProxy* proxy =
+            main_.createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask, dispatcher);
+        pairs_.Track(proxy);
+        return proxy;
     }
     auto* proxy = new LayeredProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask, index);
     // Pair ids come from one counter, so the pair cache's hashing and ordering see no duplicates.
@@ -84,6 +87,7 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
     Layer& layer = layers_[size_t(index)];
     proxy->leaf = layer.tree.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), static_cast<btDbvtProxy*>(proxy));
     layer.masks |= collisionFilterMask;
+    pairs_.Track(proxy);
     return proxy;
 }
 
@@ -91,9 +95,11 @@ void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dis
     LayeredProxy* layered = AsLayered(proxy);
     if (!layered) {
         main_.destroyProxy(proxy, dispatcher);
+        pairs_.Forget(proxy);
         return;
     }
     getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, dispatcher);
+    pairs_.Forget(proxy);
     layers_[size_t(layered->layer)].tree.remove(layered->leaf);
     delete layered;
 }

@@ -14,11 +14,30 @@ btBroadphasePair* ProxyPairCache::addOverlappingPair(btBroadphaseProxy* a, btBro
     return pair;
 }
 
-void ProxyPairCache::Link(btBroadphaseProxy* proxy, btBroadphaseProxy* partner) {
+namespace {
+// Room for a packed crowd's neighbours.
+constexpr size_t kPartnerRoom = 48;
+}
+
+// The entry of a live proxy; one left by a proxy that had this memory before is emptied.
+ProxyPairCache::Partners& ProxyPairCache::EntryOf(btBroadphaseProxy* proxy) {
     Partners& p = partners_[proxy];
-    p.uid = proxy->m_uniqueId;
-    // Room for a packed crowd's neighbours; a full list sheds its stale entries before it grows.
-    if (p.list.capacity() == 0) p.list.reserve(48);
+    if (p.uid != proxy->m_uniqueId) {
+        p.list.clear();
+        p.live = 0;
+        p.uid = proxy->m_uniqueId;
+    }
+    if (p.list.capacity() == 0) p.list.reserve(kPartnerRoom);
+    return p;
+}
+
+void ProxyPairCache::Track(btBroadphaseProxy* proxy) { EntryOf(proxy); }
+
+void ProxyPairCache::Forget(const btBroadphaseProxy* proxy) { partners_.erase(proxy); }
+
+void ProxyPairCache::Link(btBroadphaseProxy* proxy, btBroadphaseProxy* partner) {
+    Partners& p = EntryOf(proxy);
+    // A full list sheds its stale entries before it grows.
     if (p.list.size() == p.list.capacity() && p.list.size() > size_t(p.live)) Prune(proxy, p);
     p.list.push_back({partner, partner->m_uniqueId});
     ++p.live;
@@ -56,11 +75,17 @@ void ProxyPairCache::Prune(const btBroadphaseProxy* proxy, Partners& p) {
 void ProxyPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     auto it = partners_.find(proxy);
     if (it == partners_.end()) return;
-    // Taken out of the map first: the removals below count off the partners' entries, never this one.
-    std::vector<Partner> list = std::move(it->second.list);
-    partners_.erase(it);
-    for (const Partner& partner : list)
+    Partners& own = it->second;
+    // The list is taken out first and the id cleared: the removals below count off the partners' entries,
+    // and this entry, emptied, keeps its room for the pairs to come.
+    taking_.clear();
+    std::swap(taking_, own.list);
+    own.uid = 0;
+    for (const Partner& partner : taking_)
         if (Exists(partner)) removeOverlappingPair(proxy, partner.proxy, dispatcher);
+    own.live = 0;
+    std::swap(taking_, own.list);
+    own.list.clear();
 }
 
 void ProxyPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
@@ -83,6 +108,11 @@ size_t ProxyPairCache::PartnerCount(const btBroadphaseProxy* proxy) const {
     for (const Partner& partner : seen)
         n += Exists(partner) && const_cast<ProxyPairCache*>(this)->findPair(self, partner.proxy) ? 1 : 0;
     return n;
+}
+
+size_t ProxyPairCache::PartnerRoom(const btBroadphaseProxy* proxy) const {
+    auto it = partners_.find(proxy);
+    return it == partners_.end() ? 0 : it->second.list.capacity();
 }
 
 } // namespace engine::detail

@@ -21,8 +21,16 @@ public:
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
-    // The proxies `proxy` has a pair with, for tests.
+    // A new proxy's entry, with room for a packed crowd's partners, made as the proxy is: its first pairs,
+    // many steps later (a tower's as the crowd arrives), then cost no allocation. Forget drops the entry of a
+    // destroyed proxy, whose memory may become another's. Both are optional: an entry is also made by the
+    // first pair, and a destroyed proxy's entry is only an empty husk until its memory is reused.
+    void Track(btBroadphaseProxy* proxy);
+    void Forget(const btBroadphaseProxy* proxy);
+
+    // The proxies `proxy` has a pair with, and how many partners its list holds without growing; for tests.
     size_t PartnerCount(const btBroadphaseProxy* proxy) const;
+    size_t PartnerRoom(const btBroadphaseProxy* proxy) const;
 
 private:
     // A proxy's partners so far. A pair that goes is only counted off: finding it in a list would cost as much
@@ -40,13 +48,15 @@ private:
         int live = 0;
         int uid = 0;  // the owner's pair id
     };
+    Partners& EntryOf(btBroadphaseProxy* proxy);
     void Link(btBroadphaseProxy* proxy, btBroadphaseProxy* partner);
     void Prune(const btBroadphaseProxy* proxy, Partners& p);
     bool Exists(const Partner& partner) const;  // the same proxy still has an entry here
 
-    // A proxy's entry stays until its pairs are all taken away at once (so when it is destroyed), so the lists
-    // keep their room while pairs come and go.
+    // A proxy's entry stays until it is forgotten; when all its pairs are taken away at once its list is
+    // emptied and its id cleared (records of it in other lists no longer count), keeping the list's room.
     std::unordered_map<const btBroadphaseProxy*, Partners> partners_;
+    std::vector<Partner> taking_;  // the list being taken away, so that its own entry sees no removals
 };
 
 } // namespace engine::detail
