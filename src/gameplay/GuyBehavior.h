@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
 #include "engine/physics/RigidBody.h"
+#include "src/gameplay/GuyList.h"
 
 #include <memory>
 
@@ -48,6 +49,8 @@ public:
     bool isDead = false;                                // died, or fell into water
 
 private:
+    friend class GuyList;
+    GuyListPlace listPlaces[2];                         // where the guy stands in a list of each kind
     bool isBorn = false;                                // born from a gate: already listed at its start
     engine::Ref<Splatter> splatter;
     bool hasStarted = false;                            // events before the start hook are ignored

@@ -55,15 +55,9 @@ void LevelFlow::Describe(engine::TypeInfo<LevelFlow>& t) {
         .Method("EnablePlayable", &LevelFlow::EnablePlayable);
 }
 
-void LevelFlow::AddGuy(GuyList& list, GuyBehavior* guy) {
-    if (!guy) return;
-    if (std::find(list.begin(), list.end(), guy) == list.end()) list.emplace_back(guy);
-}
+void LevelFlow::AddGuy(GuyList& list, GuyBehavior* guy) { list.Add(guy); }
 
-void LevelFlow::RemoveGuy(GuyList& list, GuyBehavior* guy) {
-    auto it = std::find(list.begin(), list.end(), guy);
-    if (it != list.end()) list.erase(it);
-}
+void LevelFlow::RemoveGuy(GuyList& list, GuyBehavior* guy) { list.Remove(guy); }
 
 void LevelFlow::OnCreate() {
     if (!singleton) singleton = this;
@@ -218,7 +212,7 @@ void LevelFlow::Proceed() {
     while (!firedGuys.empty()) {
         engine::Ref<GuyBehavior> first = firedGuys.front();
         if (first) first->Unfire();
-        else firedGuys.erase(firedGuys.begin());  // a guy destroyed without dying cannot be called back
+        else firedGuys.RemoveAt(0);  // a guy destroyed without dying cannot be called back
     }
 
     ++platformIndex;

@@ -11,6 +11,7 @@
 
 #include "engine/core/WorldStatic.h"
 #include "engine/core/Component.h"
+#include "src/gameplay/GuyList.h"
 
 #include <vector>
 
@@ -18,8 +19,6 @@ namespace game {
 
 class GuyBehavior;
 class PlatformBehavior;
-
-using GuyList = std::vector<engine::Ref<GuyBehavior>>;
 
 class LevelFlow : public engine::Component {
     TOPPLE_COMPONENT(LevelFlow)
@@ -33,8 +32,8 @@ public:
     int platformIndex = 0;                               // index of currentPlatform in platforms
     bool isPlayable = false;                             // set by the game manager at level start
     bool canFire = false;                                // false during the fire cooldown
-    GuyList activeGuys;                                  // waiting guys
-    GuyList firedGuys;                                   // fired guys that have not died
+    GuyList activeGuys{GuyList::Kind::Waiting};          // waiting guys
+    GuyList firedGuys{GuyList::Kind::Fired};             // fired guys that have not died
     engine::Ref<GuyBehavior> currentGuy;                 // the guy to fire next
 
 private:
