@@ -8,7 +8,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/ContactTracker.h"
-#include "engine/physics/detail/IndexedDynamicsWorld.h"
+#include "engine/physics/detail/DynamicsWorld.h"
 #include "engine/physics/detail/LayeredBroadphase.h"
 #include "engine/physics/detail/PooledDispatcher.h"
 #include "engine/physics/detail/PooledSolver.h"
@@ -147,7 +147,7 @@ struct PhysicsWorld::Impl {
     PooledDispatcher dispatcher;  // pools that grow: a crowd's pairs come and go every step
     LayeredBroadphase broadphase;  // a tree of its own for each layer that never meets itself
     PooledSolver solver;  // working arrays that grow ahead of the contacts
-    IndexedDynamicsWorld dynamics;  // removes a body without searching its list
+    DynamicsWorld dynamics;  // removes a body without searching its list; no continuous-collision pass unused
     PairFilter filter;
     btCompoundShape emptyShape;
 

@@ -11,7 +11,7 @@
 
 namespace engine::detail {
 
-class IndexedDynamicsWorld final : public btDiscreteDynamicsWorld {
+class IndexedDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 

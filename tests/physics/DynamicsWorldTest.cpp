@@ -1,0 +1,85 @@
+// The dynamics world that leaves out the continuous-collision pass while no body asks for it steps exactly
+// as Bullet's own, with and without a body that does ask.
+#include "engine/physics/detail/DynamicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Spheres dropped in a heap onto a thin floor, and one small fast sphere shot down at it.
+template <class World>
+struct Drop {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    World world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape floorShape{btVector3(20, 0.05f, 20)};
+    btSphereShape ball{0.5f}, bullet{0.1f};
+    btCollisionObject floor;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+    explicit Drop(bool continuous) {
+        floor.setCollisionShape(&floorShape);
+        world.addCollisionObject(&floor);
+        btVector3 inertia;
+        ball.calculateLocalInertia(1, inertia);
+        for (int i = 0; i < 30; ++i) {
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &ball, inertia);
+            info.m_startWorldTransform.setOrigin(btVector3(btScalar(i % 3) * 0.9f, 1 + btScalar(i / 3) * 1.1f, btScalar(i % 2) * 0.4f));
+            Add(info);
+        }
+        bullet.calculateLocalInertia(0.1f, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(0.1f, nullptr, &bullet, inertia);
+        info.m_startWorldTransform.setOrigin(btVector3(8, 3, 0));
+        Add(info);
+        bodies.back()->setLinearVelocity(btVector3(0, -200, 0));  // 4 m a step: through the floor in one
+        if (continuous) {
+            bodies.back()->setCcdMotionThreshold(0.05f);
+            bodies.back()->setCcdSweptSphereRadius(0.1f);
+        }
+    }
+    ~Drop() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        world.removeCollisionObject(&floor);
+    }
+    void Add(const btRigidBody::btRigidBodyConstructionInfo& info) {
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(bodies.back().get());
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) world.stepSimulation(0.02f, 0);
+    }
+};
+
+TEST(DynamicsWorld, StepsAsBulletsOwnWithAndWithoutContinuousCollision) {
+    for (bool continuous : {false, true}) {
+        SCOPED_TRACE(continuous ? "a body with a CCD threshold" : "no CCD threshold");
+        Drop<engine::detail::DynamicsWorld> mine(continuous);
+        Drop<btDiscreteDynamicsWorld> reference(continuous);
+        mine.Steps(90);
+        reference.Steps(90);
+        for (size_t i = 0; i < mine.bodies.size(); ++i) {
+            const btTransform& a = mine.bodies[i]->getWorldTransform();
+            const btTransform& b = reference.bodies[i]->getWorldTransform();
+            EXPECT_EQ(a.getOrigin(), b.getOrigin()) << "body " << i;
+            EXPECT_EQ(a.getRotation(), b.getRotation()) << "body " << i;
+        }
+        // The heap rests on the floor; the fast sphere passes through it unless the sweep catches it.
+        EXPECT_GT(mine.bodies.front()->getWorldTransform().getOrigin().y(), 0);
+        const btScalar shot = mine.bodies.back()->getWorldTransform().getOrigin().y();
+        if (continuous) {
+            EXPECT_GT(shot, -0.5f);
+            EXPECT_GT(mine.world.PredictiveSteps(), 0);
+        } else {
+            EXPECT_LT(shot, -1.0f);
+            EXPECT_EQ(mine.world.PredictiveSteps(), 0);
+        }
+    }
+}
+
+} // namespace
