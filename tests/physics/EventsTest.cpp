@@ -163,6 +163,32 @@ TEST_F(EventsTest, MutedHooksAreSkippedAndTheOthersStillHear) {
     EXPECT_EQ(muted->Count("stay"), 5);
 }
 
+// Who hears a pair is looked up once a collider and step, until a hook runs: a hook that lets a component
+// hear again has it hear the pairs delivered after its own in the same step.
+TEST_F(EventsTest, AHookThatUnmutesAComponentHasItHearTheLaterPairsOfTheStep) {
+    Ground();
+    auto& z = Box("Z", {0, 0.5f, 0}, {1, 1, 1});
+    auto& h = Ball("H", {5, 0.5f, 0}, 0.5f);
+    Box("W", {0, 1.5f, 0}, {1, 1, 1});  // standing on Z
+    auto* zLog = z.AddComponent<EventLog>();
+    zLog->MuteEventHooks(Component::kEventHooks);
+    bool armed = false;
+    h.AddComponent<EventLog>()->onEvent = [&](const EventLog::Entry&) {
+        if (armed) zLog->UnmuteEventHooks(Component::kEventHooks);
+    };
+    Steps(5);
+    ASSERT_TRUE(zLog->entries.empty());
+    armed = true;
+    Steps(1);
+    // Pairs go in collider id order: Z's with the ground before H's, Z's with W after.
+    std::vector<std::string> heard;
+    for (const auto& e : zLog->entries) heard.push_back(e.kind + " " + e.other);
+    EXPECT_EQ(heard, (std::vector<std::string>{"stay W"}));
+    Steps(1);
+    EXPECT_EQ(zLog->Count("stay", "Ground"), 1);
+    EXPECT_EQ(zLog->Count("stay", "W"), 2);
+}
+
 TEST_F(EventsTest, StaticPairsGiveNoEvents) {
     auto& ground = Ground();
     auto* log = ground.AddComponent<EventLog>();

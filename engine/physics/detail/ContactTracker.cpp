@@ -4,6 +4,7 @@
 #include "engine/physics/detail/BulletMath.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace engine::detail {
 namespace {
@@ -111,13 +112,38 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
 }
 
 namespace {
-// The hook bits first: whether a component is destroyed lives in another block, read only for those that hear.
-bool Hears(const SceneObject& object, uint32_t hook) {
-    for (const auto& c : object.Components())
-        if ((c->Hooks() & hook) && !c->IsDestroyed()) return true;
-    return false;
+// The hooks its live components hear. The hook bits first: whether a component is destroyed lives in another
+// block, read only for those that add a hook.
+uint32_t HeardHooks(const SceneObject& object) {
+    uint32_t hooks = 0;
+    for (const auto& c : object.Components()) {
+        const uint32_t h = c->Hooks();
+        if ((h & ~hooks) && !c->IsDestroyed()) hooks |= h;
+    }
+    return hooks;
 }
 } // namespace
+
+void ContactTracker::ForgetSideHooks() {
+    if (++stamp_ != 0) return;
+    // The stamp came round: entries as old as that must not pass for new ones.
+    std::fill(sides_.begin(), sides_.end(), SideEntry{});
+    stamp_ = 1;
+}
+
+uint32_t ContactTracker::SideHooks(const Collider* self, const RigidBody* body) {
+    const uint64_t mixed = (uint64_t(reinterpret_cast<uintptr_t>(self)) >> 4) * 0x9E3779B97F4A7C15ull;
+    SideEntry& e = sides_[size_t(mixed >> 32) & (sides_.size() - 1)];
+    if (e.collider == self && e.stamp == stamp_) return e.hooks;
+    uint32_t hooks = 0;
+    if (!self->IsDestroyed()) {
+        const SceneObject& own = self->sceneObject();
+        hooks = HeardHooks(own);
+        if (body && !body->IsDestroyed() && &body->sceneObject() != &own) hooks |= HeardHooks(body->sceneObject());
+    }
+    e = {self, stamp_, hooks};
+    return hooks;
+}
 
 void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
     Collider* self = fromLo ? p.lo : p.hi;
@@ -126,9 +152,8 @@ void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
     const bool trigger = p.trigger;
     const uint32_t hook = trigger ? kHookTriggerEnter : begins ? kHookContactBegin : kHookContactStay;
     // Most pairs of a packed crowd reach nobody: no event is built for them.
+    if (!(SideHooks(self, body) & hook)) return;
     SceneObject& own = self->sceneObject();
-    const bool bodyElsewhere = body && !body->IsDestroyed() && &body->sceneObject() != &own;
-    if (!Hears(own, hook) && !(bodyElsewhere && Hears(body->sceneObject(), hook))) return;
     if (!trigger) {
         scratch_.collider = other;
         scratch_.thisCollider = self;
@@ -150,6 +175,7 @@ void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
             if (trigger) c->OnTriggerEnter(*other);
             else if (begins) c->OnContactBegin(scratch_);
             else c->OnContactStay(scratch_);
+            ForgetSideHooks();  // the hook may have changed who hears what
         }
     };
     deliverTo(own);
@@ -157,10 +183,17 @@ void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
 }
 
 void ContactTracker::Deliver() {
+    // Room for every collider of the step's pairs with few clashes; grown only, so steady steps allocate nothing.
+    size_t room = 1024;
+    while (room < 2 * order_.size() && room < (size_t(1) << 16)) room *= 2;
+    if (sides_.size() < room) sides_.assign(room, SideEntry{});
+    ForgetSideHooks();  // components changed since the last delivery
     for (size_t i = 0; i < order_.size(); ++i) {
         const Pair& p = pairs_[order_[i].index];
         if (!p.deliver) continue;
         if (p.trigger && !p.begins) continue;  // triggers report entries only
+        const uint32_t hook = p.trigger ? kHookTriggerEnter : p.begins ? kHookContactBegin : kHookContactStay;
+        if (!(SideHooks(p.lo, p.loBody) & hook) && !(SideHooks(p.hi, p.hiBody) & hook)) continue;  // nobody hears it
         if (p.lo->IsDestroyed() || p.hi->IsDestroyed()) continue;
         DeliverSide(p, true, p.begins);
         if (p.lo->IsDestroyed() || p.hi->IsDestroyed()) continue;

@@ -48,12 +48,26 @@ private:
 
     void AddManifoldPairs(const btPersistentManifold& m);
     void DeliverSide(const Pair& p, bool fromLo, bool begins);
+    // The hooks of the components that would hear a pair on `self`'s side (its object's, then its body's
+    // object's when that is another), remembered until the next hook runs: a packed crowd's colliders each
+    // sit in several pairs that nobody hears, and looking through their components for every pair cost more
+    // than the rest of delivery.
+    uint32_t SideHooks(const Collider* self, const RigidBody* body);
+    void ForgetSideHooks();
+
+    struct SideEntry {
+        const Collider* collider = nullptr;
+        uint32_t stamp = 0;
+        uint32_t hooks = 0;
+    };
 
     std::vector<Pair> pairs_;
     std::vector<Point> points_;
     std::vector<Order> order_;
     std::vector<Key> active_, nextActive_;
     Contact scratch_;
+    std::vector<SideEntry> sides_;  // direct-mapped by collider; a power of two long
+    uint32_t stamp_ = 0;            // entries of another stamp are stale
 };
 
 } // namespace engine::detail
