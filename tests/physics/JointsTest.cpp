@@ -59,7 +59,7 @@ TEST_F(JointsTest, RagdollCollapsesWithBoundedSpeeds) {
     static_cast<HingeJoint*>(limbs[3].joint)->SetLimits(-100, 10);
     static_cast<HingeJoint*>(limbs[4].joint)->SetLimits(-100, 10);
     std::vector<SceneObject*> parts = {&torso, &head, &armL, &armR, &legL, &legR};
-    torso.GetComponent<RigidBody>()->SetAngularVelocity({0, 0, 60});  // a nudge to start the fall
+    torso.GetComponent<RigidBody>()->SetAngularVelocity({6, 0, 60});  // a nudge to start the fall, sideways and forwards
     Steps(1);
     EXPECT_EQ(Physics().GetStats().joints, 5u);
 

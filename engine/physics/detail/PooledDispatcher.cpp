@@ -1,5 +1,6 @@
 #include "engine/physics/detail/PooledDispatcher.h"
 
+#include "engine/physics/detail/CapsuleBoxCollision.h"
 #include "engine/physics/detail/TriggerOverlap.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionConfiguration.h>
@@ -61,10 +62,13 @@ void PooledDispatcher::freeCollisionAlgorithm(void* ptr) {
 btCollisionAlgorithm* PooledDispatcher::findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                                      btPersistentManifold* shared, ebtDispatcherQueryType query) {
     // A pair of its own (not a compound's child sharing a manifold) that only needs to know it touches.
-    if (query == BT_CONTACT_POINT_ALGORITHMS && !shared && TriggerOverlap::Serves(a, b)) {
+    if (query == BT_CONTACT_POINT_ALGORITHMS && !shared) {
         btCollisionAlgorithmConstructionInfo ci;
         ci.m_dispatcher1 = this;
-        return new (allocateCollisionAlgorithm(int(sizeof(TriggerOverlap)))) TriggerOverlap(ci);
+        if (TriggerOverlap::Serves(a, b)) return new (allocateCollisionAlgorithm(int(sizeof(TriggerOverlap)))) TriggerOverlap(ci);
+        // Exact closest points instead of GJK and EPA, for the commonest solid pair of a crowd at a wall.
+        if (CapsuleBoxCollision::Serves(a, b))
+            return new (allocateCollisionAlgorithm(int(sizeof(CapsuleBoxCollision)))) CapsuleBoxCollision(ci);
     }
     return btCollisionDispatcher::findAlgorithm(a, b, shared, query);
 }

@@ -2,8 +2,8 @@
 // fixed pools (4,096 each by default) and takes every one past them from the heap, and frees it again, so a
 // packed crowd, whose pairs come and go every step, allocates every step. Here a full pool gets a sibling
 // twice its size, kept until the dispatcher goes, so once a crowd has reached its largest the steps allocate
-// nothing. Pairs with a trigger side get a cheaper narrowphase of their own (TriggerOverlap). Only
-// engine/physics uses this.
+// nothing. Pairs with a trigger side get a cheaper narrowphase of their own (TriggerOverlap), and solid pairs of
+// a capsule and a box an exact one (CapsuleBoxCollision). Only engine/physics uses this.
 //   btDefaultCollisionConfiguration config;
 //   detail::PooledDispatcher dispatcher(&config);
 #pragma once

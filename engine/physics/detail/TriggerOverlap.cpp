@@ -46,24 +46,16 @@ bool TriggerOverlap::Serves(const btCollisionObjectWrapper* a, const btCollision
     return a->getCollisionShape()->isConvex() && b->getCollisionShape()->isConvex();
 }
 
-TriggerOverlap::~TriggerOverlap() {
-    if (manifold_) m_dispatcher->releaseManifold(manifold_);
-}
-
-void TriggerOverlap::getAllContactManifolds(btManifoldArray& manifolds) {
-    if (manifold_) manifolds.push_back(manifold_);
-}
-
 void TriggerOverlap::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                       const btDispatcherInfo&, btManifoldResult* result) {
-    if (!manifold_) manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
-    result->setPersistentManifold(manifold_);
-    manifold_->clearManifold();
+    btPersistentManifold* manifold = Manifold(a->getCollisionObject(), b->getCollisionObject());
+    result->setPersistentManifold(manifold);
+    manifold->clearManifold();
     const auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
     const auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
     const btTransform& ta = a->getWorldTransform();
     const btTransform& tb = b->getWorldTransform();
-    const btScalar reach = manifold_->getContactBreakingThreshold();
+    const btScalar reach = manifold->getContactBreakingThreshold();
 
     // The shapes' own bounds (margins included) farther apart than the breaking distance: no point.
     btVector3 loA, hiA, loB, hiB;

@@ -7,7 +7,8 @@
 // dispatcher picks it (PooledDispatcher::findAlgorithm); only engine/physics uses this.
 #pragma once
 
-#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
+#include "engine/physics/detail/OwnManifoldAlgorithm.h"
+
 #include <LinearMath/btVector3.h>
 
 class btCollisionObjectWrapper;
@@ -15,25 +16,17 @@ class btPersistentManifold;
 
 namespace engine::detail {
 
-class TriggerOverlap final : public btCollisionAlgorithm {
+class TriggerOverlap final : public OwnManifoldAlgorithm {
 public:
     // Pairs it serves: one side without contact response, both shapes convex.
     static bool Serves(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b);
 
-    explicit TriggerOverlap(const btCollisionAlgorithmConstructionInfo& ci) : btCollisionAlgorithm(ci) {}
-    ~TriggerOverlap() override;
-    TriggerOverlap(const TriggerOverlap&) = delete;
-    TriggerOverlap& operator=(const TriggerOverlap&) = delete;
+    explicit TriggerOverlap(const btCollisionAlgorithmConstructionInfo& ci) : OwnManifoldAlgorithm(ci) {}
 
     void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, const btDispatcherInfo& info,
                           btManifoldResult* result) override;
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&, btManifoldResult*) override {
-        return 1;
-    }
-    void getAllContactManifolds(btManifoldArray& manifolds) override;
 
 private:
-    btPersistentManifold* manifold_ = nullptr;
     btVector3 axis_{1, 0, 0};  // from b towards a at the last step, in a's frame: where GJK starts next step
 };
 
