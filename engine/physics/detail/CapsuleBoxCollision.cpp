@@ -207,6 +207,21 @@ int CapsuleBoxPoints(const btVector3& a, const btVector3& b, btScalar radius, co
     return 1;
 }
 
+int CapsuleBoxPoints(const btCapsuleShape& capsule, const btTransform& capsulePose, const btBoxShape& box,
+                     const btTransform& boxPose, btScalar reach, CapsuleBoxPoint out[2]) {
+    const btTransform toBox = boxPose.inverseTimes(capsulePose);
+    btVector3 end(0, 0, 0);
+    end[capsule.getUpAxis()] = capsule.getHalfHeight();
+    const btVector3 axis = toBox.getBasis() * end;
+    const int n = CapsuleBoxPoints(toBox.getOrigin() - axis, toBox.getOrigin() + axis, capsule.getRadius(),
+                                   box.getHalfExtentsWithoutMargin(), box.getMargin(), reach, out);
+    for (int i = 0; i < n; ++i) {
+        out[i].normal = boxPose.getBasis() * out[i].normal;
+        out[i].onBox = boxPose * out[i].onBox;
+    }
+    return n;
+}
+
 bool CapsuleBoxCollision::Serves(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
     const int ta = a->getCollisionShape()->getShapeType(), tb = b->getCollisionShape()->getShapeType();
     return (ta == CAPSULE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) ||
@@ -224,18 +239,11 @@ void CapsuleBoxCollision::processCollision(const btCollisionObjectWrapper* a, co
 
     const auto& capsule = *static_cast<const btCapsuleShape*>(capsuleSide->getCollisionShape());
     const auto& box = *static_cast<const btBoxShape*>(boxSide->getCollisionShape());
-    const btTransform& boxPose = boxSide->getWorldTransform();
-    const btTransform toBox = boxPose.inverseTimes(capsuleSide->getWorldTransform());
-    btVector3 end(0, 0, 0);
-    end[capsule.getUpAxis()] = capsule.getHalfHeight();
-    const btVector3 axis = toBox.getBasis() * end;
     CapsuleBoxPoint points[2];
-    const int n = CapsuleBoxPoints(toBox.getOrigin() - axis, toBox.getOrigin() + axis, capsule.getRadius(),
-                                   box.getHalfExtentsWithoutMargin(), box.getMargin(),
+    const int n = CapsuleBoxPoints(capsule, capsuleSide->getWorldTransform(), box, boxSide->getWorldTransform(),
                                    manifold->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold,
                                    points);
-    for (int i = 0; i < n; ++i)
-        result->addContactPoint(boxPose.getBasis() * points[i].normal, boxPose * points[i].onBox, points[i].distance);
+    for (int i = 0; i < n; ++i) result->addContactPoint(points[i].normal, points[i].onBox, points[i].distance);
     result->refreshContactPoints();
 }
 

@@ -15,6 +15,8 @@
 
 #include <LinearMath/btVector3.h>
 
+class btBoxShape;
+class btCapsuleShape;
 class btCollisionObjectWrapper;
 
 namespace engine::detail {
@@ -32,6 +34,10 @@ struct CapsuleBoxPoint {
 // many it wrote.
 int CapsuleBoxPoints(const btVector3& a, const btVector3& b, btScalar radius, const btVector3& half, btScalar margin,
                      btScalar reach, CapsuleBoxPoint out[2]);
+
+// The same for a capsule and a box where they stand, in world space (the normals still point from the box).
+int CapsuleBoxPoints(const btCapsuleShape& capsule, const btTransform& capsulePose, const btBoxShape& box,
+                     const btTransform& boxPose, btScalar reach, CapsuleBoxPoint out[2]);
 
 class CapsuleBoxCollision final : public OwnManifoldAlgorithm {
 public:

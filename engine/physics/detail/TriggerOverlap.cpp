@@ -1,5 +1,7 @@
 #include "engine/physics/detail/TriggerOverlap.h"
 
+#include "engine/physics/detail/CapsuleBoxCollision.h"
+
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
@@ -10,6 +12,8 @@
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btAabbUtil2.h>
+
+#include <algorithm>
 
 namespace engine::detail {
 
@@ -70,7 +74,21 @@ void TriggerOverlap::processCollision(const btCollisionObjectWrapper* a, const b
     btScalar separation;
     btVector3 normalOnB, pointOnB;
     const bool overlap = CoresOverlap(sa, ta, sb, tb) || CoresOverlap(sb, tb, sa, ta);
-    if (!overlap && btGjkEpaSolver2::Distance(sa, ta, sb, tb, axis_, r)) {
+    const int ka = sa->getShapeType(), kb = sb->getShapeType();
+    if (!overlap && ((ka == CAPSULE_SHAPE_PROXYTYPE && kb == BOX_SHAPE_PROXYTYPE) ||
+                     (ka == BOX_SHAPE_PROXYTYPE && kb == CAPSULE_SHAPE_PROXYTYPE))) {
+        // A capsule and a box: their exact closest points, no GJK.
+        const bool capsuleIsA = ka == CAPSULE_SHAPE_PROXYTYPE;
+        const auto& capsule = *static_cast<const btCapsuleShape*>(capsuleIsA ? sa : sb);
+        const auto& box = *static_cast<const btBoxShape*>(capsuleIsA ? sb : sa);
+        CapsuleBoxPoint points[2];
+        const int n = CapsuleBoxPoints(capsule, capsuleIsA ? ta : tb, box, capsuleIsA ? tb : ta, reach, points);
+        if (n == 0) return;
+        const CapsuleBoxPoint& p = n == 2 && points[1].distance < points[0].distance ? points[1] : points[0];
+        separation = std::max(p.distance, -margins);
+        normalOnB = capsuleIsA ? p.normal : -p.normal;
+        pointOnB = capsuleIsA ? p.onBox : p.onBox + p.normal * p.distance;
+    } else if (!overlap && btGjkEpaSolver2::Distance(sa, ta, sb, tb, axis_, r)) {
         separation = r.distance - margins;
         if (separation > reach) return;
         if (r.distance > SIMD_EPSILON) axis_ = r.normal;
