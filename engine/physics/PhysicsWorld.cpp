@@ -13,6 +13,7 @@
 #include "engine/physics/detail/PooledDispatcher.h"
 #include "engine/physics/detail/PooledSolver.h"
 #include "engine/physics/detail/QueryGeometry.h"
+#include "engine/physics/detail/SeparatedPairs.h"
 #include "engine/physics/detail/State.h"
 
 #include <algorithm>
@@ -128,6 +129,7 @@ struct PhysicsWorld::Impl {
     explicit Impl(World& w)
         : world(w), settings(w.System<PhysicsSettings>()), dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config), emptyShape(false, 0) {
         dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+        dispatcher.setNearCallback(&SeparatedPairs::NearCallback);  // no narrowphase for neighbours too far off
         // Bodies are pushed and pulled here; only moving objects need new bounds each step.
         dynamics.setForceUpdateAllAabbs(false);
         dynamics.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
