@@ -76,8 +76,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     if (parent) parent->children_.push_back(std::move(self));
     else world_->roots_.push_back(std::move(self));
 
-    transform_.dirty_ = false;  // force MarkDirty to walk the whole subtree
-    transform_.MarkDirty();
+    transform_.MarkDirty();  // its world values, and its subtree's, are computed again under the new parent
     if (worldPositionStays) {
         transform_.SetPositionAndRotation(p, q);
         Vec3 ps = parent ? parent->transform_.WorldScale() : Vec3(1);

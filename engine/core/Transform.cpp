@@ -16,19 +16,9 @@ namespace {
 uint64_t gChangeClock = 0;
 } // namespace
 
-void Transform::MarkDirty() {
-    stamp_ = ++gChangeClock;
-    // Descendants of a dirty transform are dirty already: a moving body does not walk its subtree each step.
-    if (dirty_) return;
-    dirty_ = true;
-    for (const auto& c : owner_->children_) c->transform_.MarkSubtreeDirty();
-}
-
-void Transform::MarkSubtreeDirty() {
-    if (dirty_) return;
-    dirty_ = true;
-    for (const auto& c : owner_->children_) c->transform_.MarkSubtreeDirty();
-}
+// Only the stamp: descendants see the change through their ancestors' stamps when they are next read, so a
+// moving body never walks its subtree (a guy's animation objects and frames, most of them hidden).
+void Transform::MarkDirty() { stamp_ = ++gChangeClock; }
 
 uint32_t Transform::Version() const {
     uint64_t latest = stamp_;
@@ -36,34 +26,46 @@ uint32_t Transform::Version() const {
     return uint32_t(latest);
 }
 
+// The cached world values stand for the latest stamp of this transform and its ancestors as they were
+// computed; a newer one anywhere up the chain (a change, a new parent) computes them again, parents first.
+void Transform::Validate() const {
+    uint64_t latest = stamp_;
+    if (const SceneObject* parent = owner_->parent_) {
+        parent->transform_.Validate();
+        latest = std::max(latest, parent->transform_.computedAt_);
+    }
+    if (latest == computedAt_) return;
+    Recompute();
+    computedAt_ = latest;
+}
+
+// The parent, if any, is valid.
 void Transform::Recompute() const {
     const SceneObject* parent = owner_->parent_;
     if (parent && localPosition_ == Vec3(0) && localRotation_ == Quat(1, 0, 0, 0) && localScale_ == Vec3(1)) {
         // Placed exactly on its parent (a character's animation objects and their frames): the parent's values.
         const Transform& pt = parent->transform_;
-        world_ = pt.LocalToWorld();
-        worldRotation_ = pt.Rotation();
+        world_ = pt.world_;
+        worldRotation_ = pt.worldRotation_;
         inverseKnown_ = false;
-        dirty_ = false;
         return;
     }
     // Translation * rotation * scale, written out: the rotation's columns scaled, the position in the last.
     const glm::mat3 r = glm::toMat3(localRotation_);
     Mat4 local(Vec4(r[0] * localScale_.x, 0), Vec4(r[1] * localScale_.y, 0), Vec4(r[2] * localScale_.z, 0), Vec4(localPosition_, 1));
-    if (SceneObject* p = owner_->parent_) {
-        const Transform& pt = p->transform_;
-        world_ = pt.LocalToWorld() * local;
-        worldRotation_ = glm::normalize(pt.Rotation() * localRotation_);
+    if (parent) {
+        const Transform& pt = parent->transform_;
+        world_ = pt.world_ * local;
+        worldRotation_ = glm::normalize(pt.worldRotation_ * localRotation_);
     } else {
         world_ = local;
         worldRotation_ = localRotation_;
     }
     inverseKnown_ = false;
-    dirty_ = false;
 }
 
 const Mat4& Transform::LocalToWorld() const {
-    if (dirty_) Recompute();
+    Validate();
     return world_;
 }
 
@@ -92,7 +94,7 @@ void Transform::SetLocalPositionAndRotation(Vec3 p, Quat q) {
 Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
 
 Quat Transform::Rotation() const {
-    if (dirty_) Recompute();
+    Validate();
     return worldRotation_;
 }
 

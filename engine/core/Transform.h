@@ -82,7 +82,7 @@ private:
     friend class SceneObject;
     friend class World;
     void MarkDirty();
-    void MarkSubtreeDirty();
+    void Validate() const;
     void Recompute() const;
 
     SceneObject* owner_;
@@ -93,8 +93,8 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Mat4 worldInverse_{1};
     mutable bool inverseKnown_ = false;  // worldInverse_ matches world_
-    mutable bool dirty_ = true;  // when set, every descendant's is set too
-    uint64_t stamp_ = 0;         // when this transform last changed, on a clock shared by all transforms
+    uint64_t stamp_ = 0;  // when this transform last changed, on a clock shared by all transforms
+    mutable uint64_t computedAt_ = ~uint64_t(0);  // the latest stamp up the chain the world values stand for
 };
 
 } // namespace engine

@@ -237,7 +237,6 @@ SceneObject& World::AddRoot(std::unique_ptr<SceneObject> root, SceneObject* pare
     if (parent) parent->children_.push_back(std::move(root));
     else roots_.push_back(std::move(root));
     MakeLive(o, parent);
-    o.transform_.dirty_ = false;
     o.transform_.MarkDirty();
     bool parentActive = parent ? parent->activeInTree_ : true;
     if (parentActive && o.ownActive_) ActivateTree(o);
