@@ -31,6 +31,36 @@ Vec3 VelocityOf(const ObjectTag& tag) {
 
 } // namespace
 
+void SortByKey(std::vector<KeyedIndex>& items, std::vector<KeyedIndex>& scratch) {
+    if (items.size() < 2) return;
+    constexpr int kBits = 11;
+    constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
+    uint64_t lowDiffers = 0, highDiffers = 0;
+    for (const KeyedIndex& item : items) {
+        lowDiffers |= item.key.first ^ items[0].key.first;
+        highDiffers |= item.key.second ^ items[0].key.second;
+    }
+    scratch.resize(items.size());
+    // Least significant first: the higher id's digits, then the lower id's; each pass keeps the order of the last.
+    auto pass = [&](bool first, int shift) {
+        uint32_t count[kMask + 1] = {};
+        auto digit = [&](const KeyedIndex& item) { return ((first ? item.key.first : item.key.second) >> shift) & kMask; };
+        for (const KeyedIndex& item : items) ++count[digit(item)];
+        uint32_t at = 0;
+        for (uint32_t& c : count) {
+            const uint32_t n = c;
+            c = at;
+            at += n;
+        }
+        for (const KeyedIndex& item : items) scratch[count[digit(item)]++] = item;
+        items.swap(scratch);
+    };
+    for (int shift = 0; shift < 64; shift += kBits)
+        if ((highDiffers >> shift) & kMask) pass(false, shift);
+    for (int shift = 0; shift < 64; shift += kBits)
+        if ((lowDiffers >> shift) & kMask) pass(true, shift);
+}
+
 void ContactTracker::Clear() {
     pairs_.clear();
     points_.clear();
@@ -95,7 +125,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         if (m->getNumContacts() > 0) AddManifoldPairs(*m);
     }
-    std::sort(order_.begin(), order_.end(), [](const Order& x, const Order& y) { return x.key < y.key; });
+    SortByKey(order_, sortRoom_);
     // A pair begins when it first touches and goes on while Bullet keeps points for it.
     nextActive_.clear();
     size_t ai = 0;

@@ -13,6 +13,16 @@ class btDispatcher;
 
 namespace engine::detail {
 
+// A pair's key, (lower collider id, higher collider id), and where the pair is.
+struct KeyedIndex {
+    std::pair<uint64_t, uint64_t> key;
+    uint32_t index;
+};
+// Sorts by key, lowest first, equal keys in the order they came: a counting pass for each 11 bits in which the
+// keys differ (two or three passes for a crowd's ids), where a comparison sort of a 2,000-guy crowd's 7,000
+// pairs cost as much as building them. `scratch` is room to work in, grown as needed.
+void SortByKey(std::vector<KeyedIndex>& items, std::vector<KeyedIndex>& scratch);
+
 class ContactTracker {
 public:
     // Reads every manifold of the step; copies all that delivery needs, so hooks may change the world freely.
@@ -41,10 +51,7 @@ private:
         bool deliver = false;
         bool begins = false;
     };
-    struct Order {
-        Key key;
-        uint32_t index;
-    };
+    using Order = KeyedIndex;
 
     void AddManifoldPairs(const btPersistentManifold& m);
     void DeliverSide(const Pair& p, bool fromLo, bool begins);
@@ -63,7 +70,7 @@ private:
 
     std::vector<Pair> pairs_;
     std::vector<Point> points_;
-    std::vector<Order> order_;
+    std::vector<Order> order_, sortRoom_;
     std::vector<Key> active_, nextActive_;
     Contact scratch_;
     std::vector<SideEntry> sides_;  // direct-mapped by collider; a power of two long
