@@ -19,15 +19,19 @@ namespace {
 struct Scene {
     explicit Scene(bool separated) : dispatcher(&config), world(&dispatcher, &broadphase, &config) {
         if (separated) dispatcher.setNearCallback(&engine::detail::SeparatedPairs::NearCallback);
+        // As the physics world runs it: only awake objects get new boxes, so a static one keeps its first box,
+        // which Bullet does not widen by the contact margin.
+        world.setForceUpdateAllAabbs(false);
     }
     ~Scene() {
         for (auto& o : objects) world.removeCollisionObject(o.get());
     }
 
-    void Add(btCollisionShape* shape, const btTransform& pose) {
+    void Add(btCollisionShape* shape, const btTransform& pose, bool still) {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(shape);
         o->setWorldTransform(pose);
+        if (still) o->setActivationState(ISLAND_SLEEPING);
         o->setUserIndex(int(objects.size()));
         world.addCollisionObject(o.get());
         objects.push_back(std::move(o));
@@ -59,11 +63,12 @@ struct Scene {
 
 TEST(SeparatedPairs, EveryPairGetsBulletsOwnPointsWithManifoldsOnlyWhereThingsTouch) {
     // Upright capsules packed in a square, a few spheres and boxes among them, a compound of two boxes, and
-    // two large crates whose pairs keep points farther out than the broadphase boxes' margins.
+    // large crates and pillars whose pairs keep points farther out than the broadphase boxes' margins.
     btCapsuleShape capsule(0.3f, 0.6f);
     btSphereShape sphere(0.35f);
     btBoxShape box(btVector3(0.3f, 0.3f, 0.3f));
     btBoxShape crate(btVector3(4, 4, 4));
+    btCapsuleShape pillar(2, 4);
     btCompoundShape compound;
     compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0.4f, 0, 0)), &box);
     compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(-0.4f, 0, 0)), &box);
@@ -87,9 +92,14 @@ TEST(SeparatedPairs, EveryPairGetsBulletsOwnPointsWithManifoldsOnlyWhereThingsTo
         walkers.push_back({shape, btVector3(float(x) * 0.62f, 0.6f, float(z) * 0.62f),
                            btVector3(std::cos(angle), 0, std::sin(angle)) * speed, 0.01f * float(i % 5)});
     }
-    // Crates sliding towards each other, at 5 cm a step, through the distances where they may keep points.
+    // Crates sliding towards each other, at 5 cm a step, through the distances where they may keep points,
+    // the first also past a crate that stands still.
     walkers.push_back({&crate, btVector3(-20, 4, 0), btVector3(1.5f, 0, 0), 0});
     walkers.push_back({&crate, btVector3(-8.15f, 4, 0), btVector3(-1, 0, 0), 0});
+    walkers.push_back({&crate, btVector3(-30.35f, 4, 0), btVector3(0, 0, 0), 0});
+    // A pillar swaying 5 to 45 cm from one that stands still: they keep points out to about 10 cm.
+    walkers.push_back({&pillar, btVector3(-40, 4, 20), btVector3(0, 0, 0), 0});
+    walkers.push_back({&pillar, btVector3(-35.75f, 4, 20), btVector3(0.2f / 1.5f, 0, 0), 0});
 
     auto poses = [&](int step) {
         std::vector<btTransform> out;
@@ -104,7 +114,10 @@ TEST(SeparatedPairs, EveryPairGetsBulletsOwnPointsWithManifoldsOnlyWhereThingsTo
 
     Scene bullet(false), separated(true);
     for (Scene* scene : {&bullet, &separated})
-        for (const btTransform& pose : poses(0)) scene->Add(walkers[scene->objects.size()].shape, pose);
+        for (const btTransform& pose : poses(0)) {
+            const Walker& w = walkers[scene->objects.size()];
+            scene->Add(w.shape, pose, w.velocity.isZero());
+        }
 
     int touching = 0, fewerManifolds = 0;
     for (int step = 0; step < 200; ++step) {

@@ -10,11 +10,16 @@ namespace engine::detail {
 
 namespace {
 
-// Whether a pair's manifold would keep points farther out than `distance`: Bullet gives a new manifold the
-// smaller shape's share of the global breaking threshold, so one small shape is enough to say no.
-bool BreaksBeyond(const btCollisionObject& a, const btCollisionObject& b, btScalar distance) {
-    return a.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold) > distance &&
-           b.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold) > distance;
+// How far out an object's manifolds may keep points, or farther. Bullet gives a shape the share of the global
+// breaking threshold of its bounding sphere about the object's origin; a box, sphere or capsule is centred there,
+// so its sphere is no larger than half the diagonal of any box around it, the proxy's included, which saves
+// Bullet's chain of virtual calls for the shapes of a crowd.
+btScalar Reach(const btBroadphaseProxy& proxy, const btCollisionObject& object) {
+    const btCollisionShape& shape = *object.getCollisionShape();
+    const int type = shape.getShapeType();
+    if (type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE)
+        return (proxy.m_aabbMax - proxy.m_aabbMin).length() / 2 * gContactBreakingThreshold;
+    return shape.getContactBreakingThreshold(gContactBreakingThreshold);
 }
 
 bool HasPoints(btCollisionAlgorithm& algorithm) {
@@ -31,16 +36,12 @@ bool HasPoints(btCollisionAlgorithm& algorithm) {
 
 bool SeparatedPairs::Apart(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
     if (TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax)) return false;
-    // Each box holds its shape widened by the global threshold, so shapes of disjoint boxes are at least two
-    // thresholds apart; a pair of large shapes may keep points farther out than that, and is tested with its
-    // boxes grown by the difference.
-    const auto* oa = static_cast<const btCollisionObject*>(a.m_clientObject);
-    const auto* ob = static_cast<const btCollisionObject*>(b.m_clientObject);
-    const btScalar margins = 2 * gContactBreakingThreshold;
-    if (!BreaksBeyond(*oa, *ob, margins)) return true;
-    const btScalar extra = btMin(oa->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
-                                 ob->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold)) - margins;
-    const btVector3 pad(extra, extra, extra);
+    // Each box holds its shape (a moving object's widened by the contact margin, a static one's often not); a
+    // new manifold keeps points out to the smaller of its shapes' thresholds, so boxes apart by more than that
+    // hold shapes that no test would give a point.
+    const btScalar reach = btMin(Reach(a, *static_cast<const btCollisionObject*>(a.m_clientObject)),
+                                 Reach(b, *static_cast<const btCollisionObject*>(b.m_clientObject)));
+    const btVector3 pad(reach, reach, reach);
     return !TestAabbAgainstAabb2(a.m_aabbMin - pad, a.m_aabbMax + pad, b.m_aabbMin, b.m_aabbMax);
 }
 

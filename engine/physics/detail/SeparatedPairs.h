@@ -3,8 +3,7 @@
 // gives every such pair a collision algorithm and a contact manifold, runs the shapes' distance test on it
 // each step and walks its manifold, empty or not, in the island builder, the solver and the contact events: in
 // a packed crowd of 2,000 guys a third of its 14,000 pairs have boxes that do not even meet. Here a pair whose
-// objects' own boxes (Bullet's, widened by its contact margin) are farther apart than the pair's breaking
-// distance is not tested, since no test could give it a point, and an algorithm it still holds with no point
+// objects' own boxes (Bullet's) are farther apart than the pair's breaking distance is not tested, since no test could give it a point, and an algorithm it still holds with no point
 // left is freed, so its manifold leaves every list until the two close in again. Every other pair goes through
 // Bullet's own near callback. Only engine/physics uses this.
 //   dispatcher.setNearCallback(&detail::SeparatedPairs::NearCallback);
