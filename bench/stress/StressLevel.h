@@ -7,11 +7,12 @@
 //   Impact    the next `impactFrames` frames: the crowd meets the towers;
 //   Waiting   a second world: `guys` guys on the start platform crowding its attraction point, timed after
 //             `gatherFrames` frames of walking in.
-// In flight, at impact and while waiting, raw worlds step beside the engine, in blocks of kRawBlock frames
-// (engine, then each raw world, so each runs with caches of its own): `tree` and `sap` copy the bodies once,
-// at the start of flight (or of waiting), and then step on their own — Bullet's dynamic-tree broadphase and
-// its sweep and prune — while `mirrored` is brought to the engine's poses and velocities before each of its
-// steps, one per block. While waiting, `tree` and `sap` steer their guys before each step as the game walks
+// In flight, at impact and while waiting, raw worlds step beside the engine: `tree` and `sap` copy the bodies
+// once, at the start of flight (or of waiting), and then step on their own — Bullet's dynamic-tree broadphase
+// and its sweep and prune — as many steps as the engine made frames, all in a row at the end of each phase,
+// so that neither they nor the engine find their caches filled by the others' data every few frames (the
+// engine's first frame after the raw worlds' turn took 1.4 times its others). `mirrored` is brought to the
+// engine's poses and velocities before each of its steps, one per kRawBlock frames. While waiting, `tree` and `sap` steer their guys before each step as the game walks
 // its own (towards the platform's attraction point, untimed), so they push into the same pile instead of
 // drifting apart and falling asleep. A frame is everything the loop does in one 0.02 s frame plus filling the draw list.
 //   bench::StressLevelRun run = bench::RunStressLevel({.guys = 2000, .allocations = &CountSoFar});
@@ -118,26 +119,33 @@ public:
         mirrored_ = std::make_unique<RawMirror>();
         mirrored_->Sync(world);
         pending_ = 0;
+        owed_ = 0;
     }
     bool Running() const { return tree_ != nullptr; }
 
-    // After each engine frame: once a block is full, the raw worlds take their turn.
+    // After each engine frame: `tree` and `sap` owe a step; once a block is full, `mirrored` takes its step.
     void AfterFrame(engine::World& world, PhaseFigures& into) {
-        if (!Running() || ++pending_ < kRawBlock) return;
-        Catch(world, into);
+        if (!Running()) return;
+        ++owed_;
+        if (++pending_ == kRawBlock) StepMirrored(world, into);
     }
+    // At the end of a phase: the rest of the block, and `tree` and `sap` step what they owe.
     void Catch(engine::World& world, PhaseFigures& into) {
-        if (!Running() || pending_ == 0) return;
-        StepMany(*tree_, pending_, into.tree);
-        StepMany(*sap_, pending_, into.sap);
+        if (!Running()) return;
+        if (pending_ > 0) StepMirrored(world, into);
+        StepMany(*tree_, owed_, into.tree);
+        StepMany(*sap_, owed_, into.sap);
+        owed_ = 0;
+    }
+
+private:
+    void StepMirrored(engine::World& world, PhaseFigures& into) {
         mirrored_->Sync(world);
         const auto t0 = Clock::now();
         mirrored_->Step(StressScene::kStep);
         into.mirrored.us.push_back(Us(t0, Clock::now()));
         pending_ = 0;
     }
-
-private:
     void StepMany(RawMirror& raw, int steps, FrameSeries& into) {
         for (int i = 0; i < steps; ++i) {
             if (steer) raw.Steer(steer);
@@ -148,7 +156,8 @@ private:
     }
 
     std::unique_ptr<RawMirror> tree_, sap_, mirrored_;
-    int pending_ = 0;
+    int pending_ = 0;  // frames since `mirrored` last stepped
+    int owed_ = 0;     // steps `tree` and `sap` owe the phase
 };
 
 // A waiting guy's walk (GuyBehavior): towards the platform's attraction point across the ground, at its
