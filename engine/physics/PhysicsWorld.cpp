@@ -607,13 +607,23 @@ struct PhysicsWorld::Impl {
         ColliderState& s = S(c);
         const Transform& t = c.transform();
         s.version = t.Version();
-        // Moved under a body, or rescaled: place it again.
-        if (OwnerOf(c) || !SameShape(c.Shape(t.WorldScale()), s.shape)) {
+        const ShapeDesc desc = c.Shape(t.WorldScale());
+        const bool resized = !SameShape(desc, s.shape);
+        // Moved under a body, or now of another kind: place it again.
+        if (OwnerOf(c) || (resized && (desc.kind != s.shape.kind || desc.axis != s.shape.axis))) {
             s.rebuildShape = true;
             MarkPending(c);
             return;
         }
         btVector3 oldMin = s.object->getBroadphaseHandle()->m_aabbMin, oldMax = s.object->getBroadphaseHandle()->m_aabbMax;
+        if (resized) {
+            // Only its size changed (a gate's punch, every step of it): a shape of the new size on the same
+            // object, which keeps its proxy and its pairs, where removing and adding it walks every pair twice.
+            std::unique_ptr<btCollisionShape> shape = BuildShape(desc);
+            s.object->setCollisionShape(shape.get());
+            s.btShape = std::move(shape);
+            s.shape = desc;
+        }
         s.object->setWorldTransform(ColliderPose(c));
         dynamics.updateSingleAabb(s.object.get());
         WakeAround(*s.object, &oldMin, &oldMax);

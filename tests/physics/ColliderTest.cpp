@@ -112,6 +112,45 @@ TEST_F(ColliderTest, RescaledBodyCollidesAtItsNewSizeAndWakesWhatRestsOnIt) {
     EXPECT_NEAR(lid.transform().Position().y, 1.25f, 0.03f);
 }
 
+// A static collider resized in place (a gate's punch): contacts and triggers see the new size, and what
+// sleeps where it grows or shrinks wakes to notice.
+TEST_F(ColliderTest, RescaledStaticColliderTakesItsNewSizeAndWakesWhatItReaches) {
+    Ground();
+    auto& plinth = Box("Plinth", {0, 0.5f, 0}, {2, 1, 2}, false);
+    auto& crate = Box("Crate", {0, 1.5f, 0}, {1, 1, 1});
+    auto* crateBody = crate.GetComponent<RigidBody>();
+    crateBody->SetConstraints(RigidBodyConstraints::FreezeRotation);
+    auto& gate = Box("Gate", {8, 1, 0}, {1, 2, 1}, false);
+    gate.GetComponent<Collider>()->SetTrigger(true);
+    auto& ball = Ball("Ball", {6.5f, 0.5f, 0}, 0.5f);
+    auto* ballLog = ball.AddComponent<EventLog>();
+    Steps(200);
+    ASSERT_TRUE(crateBody->IsSleeping());
+    ASSERT_TRUE(ball.GetComponent<RigidBody>()->IsSleeping());
+    EXPECT_NEAR(crate.transform().Position().y, 1.5f, 0.02f);
+
+    // Twice as tall about its centre: its top rises from 1 to 1.5 under the sleeping crate. The gate widens
+    // from 7.5..8.5 to 6.5..9.5 over the sleeping ball (6..7).
+    for (int i = 1; i <= 10; ++i) {
+        plinth.transform().SetLocalScale({1, 1 + float(i) / 10, 1});
+        gate.transform().SetLocalScale({1 + float(i) / 5, 1, 1});
+        Steps(1);
+    }
+    Steps(200);
+    EXPECT_NEAR(crate.transform().Position().y, 2.0f, 0.03f);
+    EXPECT_EQ(ballLog->Count("trigger", "Gate"), 1);
+    const auto hits = Physics::OverlapSphere({6.6f, 1.9f, 0}, 0.05f);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0]->sceneObject().name(), "Gate");
+    EXPECT_TRUE(Physics::OverlapSphere({6.4f, 1.9f, 0}, 0.05f).empty());
+
+    // Back to its size: the crate, asleep again, falls with it.
+    ASSERT_TRUE(crateBody->IsSleeping());
+    plinth.transform().SetLocalScale(Vec3(1));
+    Steps(100);
+    EXPECT_NEAR(crate.transform().Position().y, 1.5f, 0.03f);
+}
+
 TEST_F(ColliderTest, DisabledBodyLeavesStaticCollidersAndComesBack) {
     Ground();
     auto& box = Box("Box", {0, 3, 0}, {1, 1, 1});
