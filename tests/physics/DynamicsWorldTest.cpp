@@ -2,22 +2,14 @@
 // as Bullet's own, with and without a body that does ask.
 #include "engine/physics/detail/DynamicsWorld.h"
 
-#include <btBulletDynamicsCommon.h>
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
+#include "tests/physics/BareWorld.h"
 
 namespace {
 
 // Spheres dropped in a heap onto a thin floor, and one small fast sphere shot down at it.
 template <class World>
-struct Drop {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    World world{&dispatcher, &broadphase, &solver, &config};
+struct Drop : BareWorld<World> {
+    using BareWorld<World>::world;
     btBoxShape floorShape{btVector3(20, 0.05f, 20)};
     btSphereShape ball{0.5f}, bullet{0.1f};
     btCollisionObject floor;
@@ -51,9 +43,6 @@ struct Drop {
         bodies.push_back(std::make_unique<btRigidBody>(info));
         world.addRigidBody(bodies.back().get());
     }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) world.stepSimulation(0.02f, 0);
-    }
 };
 
 TEST(DynamicsWorld, StepsAsBulletsOwnWithAndWithoutContinuousCollision) {
@@ -63,12 +52,7 @@ TEST(DynamicsWorld, StepsAsBulletsOwnWithAndWithoutContinuousCollision) {
         Drop<btDiscreteDynamicsWorld> reference(continuous);
         mine.Steps(90);
         reference.Steps(90);
-        for (size_t i = 0; i < mine.bodies.size(); ++i) {
-            const btTransform& a = mine.bodies[i]->getWorldTransform();
-            const btTransform& b = reference.bodies[i]->getWorldTransform();
-            EXPECT_EQ(a.getOrigin(), b.getOrigin()) << "body " << i;
-            EXPECT_EQ(a.getRotation(), b.getRotation()) << "body " << i;
-        }
+        ExpectSamePoses(mine.bodies, reference.bodies);
         // The heap rests on the floor; the fast sphere passes through it unless the sweep catches it.
         EXPECT_GT(mine.bodies.front()->getWorldTransform().getOrigin().y(), 0);
         const btScalar shot = mine.bodies.back()->getWorldTransform().getOrigin().y();

@@ -2,22 +2,14 @@
 // list order after every removal, and so the same steps to the bit.
 #include "engine/physics/detail/IndexedDynamicsWorld.h"
 
-#include <btBulletDynamicsCommon.h>
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
+#include "tests/physics/BareWorld.h"
 
 namespace {
 
 // Boxes falling onto a ground, with a static body and a kinematic one among them.
 template <class World>
-struct Scene {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    World world{&dispatcher, &broadphase, &solver, &config};
+struct Scene : BareWorld<World> {
+    using BareWorld<World>::world;
     btBoxShape groundShape{btVector3(50, 1, 50)}, boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;  // 0: the ground (static), 1: kinematic, then boxes
     std::vector<bool> in;
@@ -90,21 +82,12 @@ TEST(IndexedDynamicsWorld, RemovesInBulletsOrderAndStepsToTheSameBits) {
             stock.Remove(ops[k].body);
         }
         ASSERT_EQ(mine.Listed(), stock.Listed()) << "after operation " << k;
-        for (int s = 0; s < 5; ++s) {
-            mine.world.stepSimulation(0.02f, 0);
-            stock.world.stepSimulation(0.02f, 0);
-        }
+        mine.Steps(5);
+        stock.Steps(5);
     }
-    for (int s = 0; s < 60; ++s) {
-        mine.world.stepSimulation(0.02f, 0);
-        stock.world.stepSimulation(0.02f, 0);
-    }
-    for (size_t i = 0; i < mine.bodies.size(); ++i) {
-        const btTransform& a = mine.bodies[i]->getWorldTransform();
-        const btTransform& b = stock.bodies[i]->getWorldTransform();
-        EXPECT_EQ(a.getOrigin(), b.getOrigin()) << "body " << i;
-        EXPECT_EQ(a.getRotation(), b.getRotation()) << "body " << i;
-    }
+    mine.Steps(60);
+    stock.Steps(60);
+    ExpectSamePoses(mine.bodies, stock.bodies);
 }
 
 } // namespace

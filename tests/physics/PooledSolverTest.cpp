@@ -2,22 +2,14 @@
 // arrays stop growing.
 #include "engine/physics/detail/PooledSolver.h"
 
-#include <btBulletDynamicsCommon.h>
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
+#include "tests/physics/BareWorld.h"
 
 namespace {
 
 // A pile of boxes dropped onto the ground: contacts come as they land and settle.
 template <class Solver>
-struct Pile {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    Solver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct Pile : BareWorld<btDiscreteDynamicsWorld, Solver> {
+    using BareWorld<btDiscreteDynamicsWorld, Solver>::world;
     btBoxShape groundShape{btVector3(50, 1, 50)}, boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     btCollisionObject ground;
     std::vector<std::unique_ptr<btRigidBody>> boxes;
@@ -40,9 +32,6 @@ struct Pile {
         for (auto& b : boxes) world.removeRigidBody(b.get());
         world.removeCollisionObject(&ground);
     }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) world.stepSimulation(0.02f, 0);
-    }
 };
 
 TEST(PooledSolver, SolvesAsBulletsOwnAndStopsGrowingOnceThePileSettles) {
@@ -50,12 +39,7 @@ TEST(PooledSolver, SolvesAsBulletsOwnAndStopsGrowingOnceThePileSettles) {
     Pile<btSequentialImpulseConstraintSolver> reference;
     mine.Steps(120);
     reference.Steps(120);
-    for (size_t i = 0; i < mine.boxes.size(); ++i) {
-        const btTransform& a = mine.boxes[i]->getWorldTransform();
-        const btTransform& b = reference.boxes[i]->getWorldTransform();
-        EXPECT_EQ(a.getOrigin(), b.getOrigin()) << "box " << i;
-        EXPECT_EQ(a.getRotation(), b.getRotation()) << "box " << i;
-    }
+    ExpectSamePoses(mine.boxes, reference.boxes);
     EXPECT_GT(mine.dispatcher.getNumManifolds(), 60);
     const int bodies = mine.solver.BodyRoom(), contacts = mine.solver.ContactRoom(), friction = mine.solver.FrictionRoom();
     EXPECT_GT(contacts, 4 * 60);  // at least a point per box on the ground and between layers, with room to spare
