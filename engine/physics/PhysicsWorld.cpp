@@ -897,7 +897,7 @@ void PhysicsWorld::PhysicsSimulate(float fixedDt) {
     w.dynamics.stepSimulation(fixedDt, 0);
     ++w.steps;
     w.Pull(fixedDt);
-    w.contacts.Collect(w.dispatcher);
+    w.contacts.Collect(w.dispatcher, w.dispatcher.ManifoldCapacity());
 }
 
 void PhysicsWorld::PhysicsEvents() { impl_->contacts.Deliver(); }

@@ -40,6 +40,7 @@ TEST(PooledDispatcher, GrowsPastItsPoolsAndReusesWhatComesBack) {
     const int manifolds = dispatcher.ManifoldCapacity(), algorithms = dispatcher.AlgorithmCapacity();
     EXPECT_GT(manifolds, 8);
     EXPECT_GT(algorithms, 8);
+    EXPECT_GE(dispatcher.ManifoldListRoom(), manifolds);  // the live list grew with the pools, not past them
     for (const auto& box : boxes) EXPECT_NEAR(float(box->getWorldTransform().getOrigin().y()), 0.5f, 0.05f);
 
     // Every pair goes and comes back twice: the same pools serve, none more is made.

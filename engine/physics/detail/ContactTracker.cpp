@@ -116,7 +116,30 @@ void ContactTracker::AddManifoldPairs(const btPersistentManifold& m) {
     }
 }
 
-void ContactTracker::Collect(btDispatcher& dispatcher) {
+namespace {
+// Most colliders of a step's pairs get an entry of their own in the hooks cache, up to this many.
+constexpr size_t kMostSides = size_t(1) << 16;
+
+template <class T>
+void Room(std::vector<T>& list, size_t needed) {
+    if (list.capacity() < needed) list.reserve(needed);
+}
+} // namespace
+
+void ContactTracker::Reserve(size_t manifolds) {
+    Room(pairs_, manifolds);
+    Room(order_, manifolds);
+    Room(sortRoom_, manifolds);
+    Room(active_, manifolds);
+    Room(nextActive_, manifolds);
+    Room(points_, 2 * manifolds);
+    size_t room = 1024;
+    while (room < 2 * manifolds && room < kMostSides) room *= 2;
+    if (sides_.size() < room) sides_.assign(room, SideEntry{});
+}
+
+void ContactTracker::Collect(btDispatcher& dispatcher, int manifoldRoom) {
+    Reserve(size_t(std::max(manifoldRoom, dispatcher.getNumManifolds())));
     pairs_.clear();
     points_.clear();
     order_.clear();
@@ -213,9 +236,10 @@ void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
 }
 
 void ContactTracker::Deliver() {
-    // Room for every collider of the step's pairs with few clashes; grown only, so steady steps allocate nothing.
-    size_t room = 1024;
-    while (room < 2 * order_.size() && room < (size_t(1) << 16)) room *= 2;
+    // Room for every collider of the step's pairs with few clashes (compound bodies' manifolds may hold more
+    // pairs than Reserve counted on); grown only.
+    size_t room = std::max<size_t>(sides_.size(), 1024);
+    while (room < 2 * order_.size() && room < kMostSides) room *= 2;
     if (sides_.size() < room) sides_.assign(room, SideEntry{});
     ForgetSideHooks();  // components changed since the last delivery
     for (size_t i = 0; i < order_.size(); ++i) {

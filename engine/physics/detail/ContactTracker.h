@@ -26,7 +26,9 @@ void SortByKey(std::vector<KeyedIndex>& items, std::vector<KeyedIndex>& scratch)
 class ContactTracker {
 public:
     // Reads every manifold of the step; copies all that delivery needs, so hooks may change the world freely.
-    void Collect(btDispatcher& dispatcher);
+    // `manifoldRoom` is how many manifolds the dispatcher can hold: the lists keep room for a pair and two
+    // points of each, so they grow as the dispatcher's pools do, not with each new largest count of a crowd.
+    void Collect(btDispatcher& dispatcher, int manifoldRoom);
     // Trigger enter and contact begin/stay for the pairs of the last Collect, ordered by collider ids.
     void Deliver();
     size_t TouchingPairs() const { return active_.size(); }
@@ -53,6 +55,7 @@ private:
     };
     using Order = KeyedIndex;
 
+    void Reserve(size_t manifolds);
     void AddManifoldPairs(const btPersistentManifold& m);
     void DeliverSide(const Pair& p, bool fromLo, bool begins);
     // The hooks of the components that would hear a pair on `self`'s side (its object's, then its body's

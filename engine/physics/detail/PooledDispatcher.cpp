@@ -40,6 +40,10 @@ PooledDispatcher::~PooledDispatcher() = default;
 btPersistentManifold* PooledDispatcher::getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) {
     // The base class takes its manifold from the pool it is pointed at, and from the heap only when that is full.
     m_persistentManifoldPoolAllocator = manifolds_.WithRoom();
+    // The list of live manifolds holds as many as the pools, so it grows with them, not at the odd new
+    // largest count of a crowd in play.
+    const int capacity = manifolds_.Capacity();
+    if (m_manifoldsPtr.capacity() < capacity) m_manifoldsPtr.reserve(capacity);
     return btCollisionDispatcher::getNewManifold(b0, b1);
 }
 

@@ -2,8 +2,9 @@
 // fixed pools (4,096 each by default) and takes every one past them from the heap, and frees it again, so a
 // packed crowd, whose pairs come and go every step, allocates every step. Here a full pool gets a sibling
 // twice its size, kept until the dispatcher goes, so once a crowd has reached its largest the steps allocate
-// nothing. Pairs with a trigger side get a cheaper narrowphase of their own (TriggerOverlap), and solid pairs of
-// a capsule and a box an exact one (CapsuleBoxCollision). Only engine/physics uses this.
+// nothing; the list of live manifolds keeps room for as many as the pools hold. Pairs with a trigger side get
+// a cheaper narrowphase of their own (TriggerOverlap), and solid pairs of a capsule and a box an exact one
+// (CapsuleBoxCollision). Only engine/physics uses this.
 //   btDefaultCollisionConfiguration config;
 //   detail::PooledDispatcher dispatcher(&config);
 #pragma once
@@ -30,9 +31,11 @@ public:
     btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                         btPersistentManifold* shared, ebtDispatcherQueryType query) override;
 
-    // Elements the pools can hold, for tests.
+    // Elements the pools can hold, and manifolds the list of live ones holds without growing; for tests (and
+    // for lists that hold one entry per manifold).
     int ManifoldCapacity() const { return manifolds_.Capacity(); }
     int AlgorithmCapacity() const { return algorithms_.Capacity(); }
+    int ManifoldListRoom() const { return m_manifoldsPtr.capacity(); }
 
 private:
     class Pools {

@@ -1,0 +1,200 @@
+#include "engine/physics/detail/IslandSolver.h"
+
+#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <BulletDynamics/ConstraintSolver/btConstraintSolver.h>
+#include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
+
+namespace engine::detail {
+
+namespace {
+
+template <class Array>
+void Room(Array& array, int needed) {
+    if (array.capacity() < needed) array.reserve(2 * needed);
+}
+
+// A manifold's island: its first body's, unless that one is static (no island), then its second's.
+int IslandOf(const btPersistentManifold* m) {
+    const int tag = m->getBody0()->getIslandTag();
+    return tag >= 0 ? tag : m->getBody1()->getIslandTag();
+}
+
+struct ByIsland {
+    bool operator()(const btPersistentManifold* a, const btPersistentManifold* b) const { return IslandOf(a) < IslandOf(b); }
+};
+
+// By island, then by the bodies' pair ids: the order Bullet keeps when asked for deterministic pairs.
+struct ByIslandAndIds {
+    bool operator()(const btPersistentManifold* a, const btPersistentManifold* b) const {
+        const int ia = IslandOf(a), ib = IslandOf(b);
+        if (ia != ib) return ia < ib;
+        const int a0 = a->getBody0()->getBroadphaseHandle()->m_uniqueId, b0 = b->getBody0()->getBroadphaseHandle()->m_uniqueId;
+        if (a0 != b0) return a0 < b0;
+        return a->getBody1()->getBroadphaseHandle()->m_uniqueId < b->getBody1()->getBroadphaseHandle()->m_uniqueId;
+    }
+};
+
+// A joint's island: its first body's, or its second's where the first is static.
+int IslandOf(const btTypedConstraint* c) {
+    const int tag = c->getRigidBodyA().getIslandTag();
+    return tag >= 0 ? tag : c->getRigidBodyB().getIslandTag();
+}
+
+struct JointsByIsland {
+    bool operator()(const btTypedConstraint* a, const btTypedConstraint* b) const { return IslandOf(a) < IslandOf(b); }
+};
+
+} // namespace
+
+void IslandSolver::SortJoints(const btAlignedObjectArray<btTypedConstraint*>& joints, btAlignedObjectArray<btTypedConstraint*>& sorted) {
+    sorted.resize(joints.size());
+    for (int i = 0; i < joints.size(); ++i) sorted[i] = joints[i];
+    sorted.quickSort(JointsByIsland());
+}
+
+void IslandSolver::Reserve(int objects, int manifolds) {
+    Room(islandBodies_, objects);
+    Room(batchBodies_, objects);
+    Room(islandManifolds_, manifolds);
+    Room(batchManifolds_, manifolds);
+}
+
+void IslandSolver::Solve(btSimulationIslandManager& islands, btCollisionWorld& world, btConstraintSolver& solver, btContactSolverInfo& info,
+                         btTypedConstraint** constraints, int numConstraints, btIDebugDraw* debugDrawer) {
+    solver_ = &solver;
+    info_ = &info;
+    dispatcher_ = world.getDispatcher();
+    debugDrawer_ = debugDrawer;
+    constraints_ = constraints;
+    numConstraints_ = numConstraints;
+    Room(batchConstraints_, numConstraints);
+    batchBodies_.resize(0);
+    batchManifolds_.resize(0);
+    batchConstraints_.resize(0);
+
+    solver.prepareSolve(world.getNumCollisionObjects(), dispatcher_->getNumManifolds());
+    UpdateSleeping(islands, world);
+    GatherManifolds(islands, world);
+    ProcessIslands(islands, world);
+    SolveBatch();
+    solver.allSolved(info, debugDrawer);
+}
+
+// An island of which no object is awake (or kept awake) goes to sleep whole; one with any awake object wakes
+// its sleeping ones, which then count time towards sleep afresh.
+void IslandSolver::UpdateSleeping(btSimulationIslandManager& islands, btCollisionWorld& world) {
+    btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    btUnionFind& find = islands.getUnionFind();
+    find.sortIslands();
+    const int n = find.getNumElements();
+    for (int start = 0, end = 0; start < n; start = end) {
+        const int id = find.getElement(start).m_id;
+        for (end = start + 1; end < n && find.getElement(end).m_id == id; ++end) {}
+        bool allSleeping = true;
+        for (int k = start; k < end && allSleeping; ++k) {
+            const btCollisionObject* o = objects[find.getElement(k).m_sz];
+            const int state = o->getActivationState();
+            if (o->getIslandTag() == id && (state == ACTIVE_TAG || state == DISABLE_DEACTIVATION)) allSleeping = false;
+        }
+        for (int k = start; k < end; ++k) {
+            btCollisionObject* o = objects[find.getElement(k).m_sz];
+            if (o->getIslandTag() != id) continue;
+            if (allSleeping) {
+                o->setActivationState(ISLAND_SLEEPING);
+            } else if (o->getActivationState() == ISLAND_SLEEPING) {
+                o->setActivationState(WANTS_DEACTIVATION);
+                o->setDeactivationTime(0);
+            }
+        }
+    }
+}
+
+// The manifolds with an awake side; an awake kinematic side wakes the other. In the dispatcher's order, as
+// a wake-up changes what the manifolds after it see.
+void IslandSolver::GatherManifolds(btSimulationIslandManager& islands, btCollisionWorld& world) {
+    islandManifolds_.resize(0);
+    const bool withPointsOnly = world.getDispatchInfo().m_deterministicOverlappingPairs;
+    const int count = dispatcher_->getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (withPointsOnly && m->getNumContacts() == 0) continue;
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        if (a->getActivationState() == ISLAND_SLEEPING && b->getActivationState() == ISLAND_SLEEPING) continue;
+        if (a->isKinematicObject() && a->getActivationState() != ISLAND_SLEEPING && a->hasContactResponse()) b->activate();
+        if (b->isKinematicObject() && b->getActivationState() != ISLAND_SLEEPING && b->hasContactResponse()) a->activate();
+        if (islands.getSplitIslands() && dispatcher_->needsResponse(a, b)) islandManifolds_.push_back(m);
+    }
+}
+
+void IslandSolver::ProcessIslands(btSimulationIslandManager& islands, btCollisionWorld& world) {
+    btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    if (!islands.getSplitIslands()) {
+        Island(objects.size() ? &objects[0] : nullptr, objects.size(), dispatcher_->getInternalManifoldPointer(),
+               dispatcher_->getNumManifolds(), -1);
+        return;
+    }
+    // Bullet's own sort, so that manifolds of one island keep Bullet's order among themselves.
+    if (world.getDispatchInfo().m_deterministicOverlappingPairs) islandManifolds_.quickSort(ByIslandAndIds());
+    else islandManifolds_.quickSort(ByIsland());
+
+    const btUnionFind& find = islands.getUnionFind();
+    const int n = find.getNumElements();
+    const int numManifolds = islandManifolds_.size();
+    int firstManifold = 0;
+    for (int start = 0, end = 0; start < n; start = end) {
+        const int id = find.getElement(start).m_id;
+        bool asleep = true;
+        for (end = start; end < n && find.getElement(end).m_id == id; ++end) {
+            btCollisionObject* o = objects[find.getElement(end).m_sz];
+            islandBodies_.push_back(o);
+            if (o->isActive()) asleep = false;
+        }
+        // The island's manifolds follow the previous island's; an island may have none.
+        int own = 0;
+        while (firstManifold + own < numManifolds && IslandOf(islandManifolds_[firstManifold + own]) == id) ++own;
+        if (!asleep)
+            Island(&islandBodies_[0], islandBodies_.size(), own ? &islandManifolds_[firstManifold] : nullptr, own, id);
+        firstManifold += own;
+        islandBodies_.resize(0);
+    }
+}
+
+// One island to the solver, with its joints: at once where batching is off, or added to the batch, which is
+// solved once it holds more joints and manifolds than the solver's batch size. Island -1 is the whole world.
+void IslandSolver::Island(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds, int islandId) {
+    if (islandId < 0) {
+        solver_->solveGroup(bodies, numBodies, manifolds, numManifolds, constraints_, numConstraints_, *info_, debugDrawer_, dispatcher_);
+        return;
+    }
+    // The joints are sorted by island: the island's are a run starting at its first.
+    int first = 0;
+    while (first < numConstraints_ && IslandOf(constraints_[first]) != islandId) ++first;
+    int own = 0;
+    for (int i = first; i < numConstraints_; ++i)
+        if (IslandOf(constraints_[i]) == islandId) ++own;
+    btTypedConstraint** joints = first < numConstraints_ ? constraints_ + first : nullptr;
+
+    if (info_->m_minimumSolverBatchSize <= 1) {
+        solver_->solveGroup(bodies, numBodies, manifolds, numManifolds, joints, own, *info_, debugDrawer_, dispatcher_);
+        return;
+    }
+    for (int i = 0; i < numBodies; ++i) batchBodies_.push_back(bodies[i]);
+    for (int i = 0; i < numManifolds; ++i) batchManifolds_.push_back(manifolds[i]);
+    for (int i = 0; i < own; ++i) batchConstraints_.push_back(joints[i]);
+    if (batchConstraints_.size() + batchManifolds_.size() > info_->m_minimumSolverBatchSize) SolveBatch();
+}
+
+void IslandSolver::SolveBatch() {
+    solver_->solveGroup(batchBodies_.size() ? &batchBodies_[0] : nullptr, batchBodies_.size(),
+                        batchManifolds_.size() ? &batchManifolds_[0] : nullptr, batchManifolds_.size(),
+                        batchConstraints_.size() ? &batchConstraints_[0] : nullptr, batchConstraints_.size(), *info_, debugDrawer_,
+                        dispatcher_);
+    batchBodies_.resize(0);
+    batchManifolds_.resize(0);
+    batchConstraints_.resize(0);
+}
+
+} // namespace engine::detail

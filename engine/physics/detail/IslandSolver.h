@@ -1,0 +1,64 @@
+// The dynamics world's hand-over of a step's contacts to the solver: Bullet's split into islands (sleeping
+// islands left out, small ones solved in batches), with working lists that the world sizes ahead. Bullet keeps
+// those lists inside its island manager and its batching callback, out of reach, and they grow whenever an
+// island or the step's contact count passes its largest so far: in a packed crowd that happens in the middle
+// of play, long after the last body joined. The islands, their order and the calls to the solver are
+// Bullet's, so a step gives the same results to the bit. Only engine/physics uses this.
+//   detail::IslandSolver islands;
+//   islands.Reserve(world.getNumCollisionObjects(), manifoldBound);   // grows only when short
+//   islands.Solve(*world.getSimulationIslandManager(), world, solver, info, constraints, numConstraints, nullptr);
+#pragma once
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <BulletDynamics/ConstraintSolver/btContactSolverInfo.h>
+#include <LinearMath/btAlignedObjectArray.h>
+
+class btCollisionWorld;
+class btConstraintSolver;
+class btIDebugDraw;
+class btTypedConstraint;
+
+namespace engine::detail {
+
+class IslandSolver {
+public:
+    // Room for islands of up to `objects` objects and steps of up to `manifolds` manifolds.
+    void Reserve(int objects, int manifolds);
+
+    // What Bullet's world does between sorting its joints by island and telling the solver all is solved:
+    // wakes and puts islands to sleep, then solves each awake island, its joints being `constraints` (sorted
+    // by island) that belong to it.
+    void Solve(btSimulationIslandManager& islands, btCollisionWorld& world, btConstraintSolver& solver, btContactSolverInfo& info,
+               btTypedConstraint** constraints, int numConstraints, btIDebugDraw* debugDrawer);
+
+    // `joints` into `sorted` in the order of their islands, as Bullet sorts them.
+    static void SortJoints(const btAlignedObjectArray<btTypedConstraint*>& joints, btAlignedObjectArray<btTypedConstraint*>& sorted);
+
+    // Room in the lists, for tests: objects, manifolds.
+    int ObjectRoom() const { return islandBodies_.capacity(); }
+    int ManifoldRoom() const { return islandManifolds_.capacity(); }
+
+private:
+    void UpdateSleeping(btSimulationIslandManager& islands, btCollisionWorld& world);
+    void GatherManifolds(btSimulationIslandManager& islands, btCollisionWorld& world);
+    void ProcessIslands(btSimulationIslandManager& islands, btCollisionWorld& world);
+    void Island(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds, int islandId);
+    void SolveBatch();
+
+    // The step's setting, for the islands.
+    btConstraintSolver* solver_ = nullptr;
+    btContactSolverInfo* info_ = nullptr;
+    btDispatcher* dispatcher_ = nullptr;
+    btIDebugDraw* debugDrawer_ = nullptr;
+    btTypedConstraint** constraints_ = nullptr;
+    int numConstraints_ = 0;
+
+    btAlignedObjectArray<btPersistentManifold*> islandManifolds_;  // awake manifolds that need a response, by island
+    btAlignedObjectArray<btCollisionObject*> islandBodies_;        // the island being handed over
+    // Small islands waiting to be solved together.
+    btAlignedObjectArray<btCollisionObject*> batchBodies_;
+    btAlignedObjectArray<btPersistentManifold*> batchManifolds_;
+    btAlignedObjectArray<btTypedConstraint*> batchConstraints_;
+};
+
+} // namespace engine::detail

@@ -1,0 +1,169 @@
+// The dynamics world that hands islands to the solver through lists of its own steps exactly as Bullet's
+// own, whatever the island settings, and a crowd that grows into a larger island than any before, in a step
+// where nothing joins the world, costs that step no allocation.
+#include "engine/physics/detail/DynamicsWorld.h"
+#include "engine/physics/detail/PooledDispatcher.h"
+#include "engine/physics/detail/PooledSolver.h"
+
+#include "tests/physics/BareWorld.h"
+
+#include <cstdlib>
+
+namespace {
+
+enum class Islands { Batched, OneByOne, Unsplit };
+
+// A settled pile (one island of well over a solver batch's contacts), boxes resting alone or in pairs (small
+// islands, solved in batches, that fall asleep), a pendulum of two hinged boxes, and a kinematic box that
+// sweeps through the sleeping pairs late and wakes them.
+template <class World>
+struct Yard : BareWorld<World> {
+    using BareWorld<World>::world;
+    btBoxShape groundShape{btVector3(50, 1, 50)}, boxShape{btVector3(0.5f, 0.5f, 0.5f)};
+    btCollisionObject ground;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;  // the kinematic box first
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+
+    explicit Yard(Islands islands) {
+        if (islands == Islands::OneByOne) world.getSolverInfo().m_minimumSolverBatchSize = 1;
+        if (islands == Islands::Unsplit) world.getSimulationIslandManager()->setSplitIslands(false);
+        ground.setCollisionShape(&groundShape);
+        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -1, 0)));
+        world.addCollisionObject(&ground);
+        Add(0, btVector3(-12, 0.5f, 10));
+        bodies.back()->setCollisionFlags(bodies.back()->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        bodies.back()->setActivationState(DISABLE_DEACTIVATION);
+        for (int i = 0; i < 64; ++i)
+            Add(1, btVector3(btScalar(i % 4) * 1.02f, 0.5f + btScalar(i / 16) * 1.05f, btScalar((i / 4) % 4) * 1.02f));
+        for (int i = 0; i < 12; ++i) Add(1, btVector3(-10 + btScalar(i) * 2.5f, 0.5f + btScalar(i % 2), 10));
+        Add(1, btVector3(10, 6, 0));
+        Add(1, btVector3(11.2f, 6, 0));
+        btRigidBody& top = *bodies[bodies.size() - 2];
+        btRigidBody& bottom = *bodies.back();
+        joints.push_back(std::make_unique<btHingeConstraint>(top, btVector3(0, 1, 0), btVector3(0, 0, 1)));
+        joints.push_back(std::make_unique<btHingeConstraint>(top, bottom, btVector3(0.6f, 0, 0), btVector3(-0.6f, 0, 0),
+                                                            btVector3(0, 0, 1), btVector3(0, 0, 1)));
+        for (auto& j : joints) world.addConstraint(j.get(), true);
+    }
+    ~Yard() {
+        for (auto& j : joints) world.removeConstraint(j.get());
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        world.removeCollisionObject(&ground);
+    }
+    void Add(btScalar mass, const btVector3& at) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) boxShape.calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &boxShape, inertia);
+        info.m_startWorldTransform.setOrigin(at);
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(bodies.back().get());
+    }
+    // The kinematic box's sweep along the row of resting boxes.
+    void Sweep(int step) {
+        btTransform t = bodies[0]->getWorldTransform();
+        t.setOrigin(btVector3(-12 + btScalar(step) * 0.25f, 0.5f, 10));
+        bodies[0]->setWorldTransform(t);
+    }
+    int Sleeping() const {
+        int n = 0;
+        for (const auto& b : bodies) n += b->getActivationState() == ISLAND_SLEEPING ? 1 : 0;
+        return n;
+    }
+};
+
+TEST(IslandSolver, StepsAsBulletsOwnInEveryIslandSetting) {
+    for (Islands islands : {Islands::Batched, Islands::OneByOne, Islands::Unsplit}) {
+        SCOPED_TRACE(int(islands));
+        Yard<engine::detail::DynamicsWorld> mine(islands);
+        Yard<btDiscreteDynamicsWorld> reference(islands);
+        int mostAsleep = 0;
+        for (int step = 0; step < 400; ++step) {
+            if (step >= 250) {
+                mine.Sweep(step - 250);
+                reference.Sweep(step - 250);
+            }
+            mine.Steps(1);
+            reference.Steps(1);
+            if (step == 249) mostAsleep = mine.Sleeping();
+        }
+        ExpectSamePoses(mine.bodies, reference.bodies);
+        for (size_t i = 0; i < mine.bodies.size(); ++i)
+            EXPECT_EQ(mine.bodies[i]->getActivationState(), reference.bodies[i]->getActivationState()) << "body " << i;
+        EXPECT_GT(mine.dispatcher.getNumManifolds(), 128);  // the pile is solved as an island of its own
+        EXPECT_GT(mostAsleep, 60);                          // the pile and the resting boxes fell asleep
+        EXPECT_LT(mine.Sleeping(), mostAsleep);             // and the sweep woke some
+    }
+}
+
+// Counts Bullet's allocations while it lives.
+struct CountedBulletHeap {
+    static inline int count = 0;
+    static void* Alloc(size_t size) {
+        ++count;
+        return std::malloc(size);
+    }
+    static void Free(void* p) { std::free(p); }
+    CountedBulletHeap() { btAlignedAllocSetCustom(&Alloc, &Free); }
+    ~CountedBulletHeap() { btAlignedAllocSetCustom(nullptr, nullptr); }
+};
+
+// Two crowds of boxes on the ground, kept awake, each an island; the second is pushed into the first, and the
+// island they make together holds more bodies than any before. Islands this small are solved in one batch,
+// so the solver itself sees the same bodies and about the same contacts before and after.
+template <class World>
+struct Crowds {
+    btDefaultCollisionConfiguration config;
+    engine::detail::PooledDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    engine::detail::PooledSolver solver;
+    World world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape groundShape{btVector3(50, 1, 50)}, boxShape{btVector3(0.5f, 0.5f, 0.5f)};
+    btCollisionObject ground;
+    std::vector<std::unique_ptr<btRigidBody>> boxes;  // the first crowd, then the second
+
+    static constexpr int kCrowd = 12;
+
+    Crowds() {
+        ground.setCollisionShape(&groundShape);
+        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -1, 0)));
+        world.addCollisionObject(&ground);
+        btVector3 inertia;
+        boxShape.calculateLocalInertia(1, inertia);
+        for (int i = 0; i < 2 * kCrowd; ++i) {
+            const int crowd = i / kCrowd, k = i % kCrowd;
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &boxShape, inertia);
+            info.m_startWorldTransform.setOrigin(btVector3(btScalar(k % 6) * 1.05f + btScalar(crowd) * 8, 0.5f, btScalar(k / 6) * 1.05f));
+            boxes.push_back(std::make_unique<btRigidBody>(info));
+            boxes.back()->setActivationState(DISABLE_DEACTIVATION);
+            world.addRigidBody(boxes.back().get());
+        }
+    }
+    ~Crowds() {
+        for (auto& b : boxes) world.removeRigidBody(b.get());
+        world.removeCollisionObject(&ground);
+    }
+    void Step(bool push) {
+        if (push)
+            for (int i = kCrowd; i < 2 * kCrowd; ++i) boxes[size_t(i)]->setLinearVelocity(btVector3(-4, 0, 0));
+        world.stepSimulation(0.02f, 0);
+    }
+};
+
+// Allocations in the steps in which the second crowd is pushed into the first, after both have settled.
+template <class World>
+int AllocationsAsCrowdsMerge() {
+    Crowds<World> crowds;
+    for (int i = 0; i < 60; ++i) crowds.Step(false);
+    CountedBulletHeap heap;
+    for (int i = 0; i < 40; ++i) crowds.Step(true);
+    EXPECT_EQ(crowds.boxes.front()->getIslandTag(), crowds.boxes.back()->getIslandTag());  // one island now
+    return heap.count;
+}
+
+TEST(IslandSolver, ACrowdGrowingIntoALargerIslandAllocatesNothing) {
+    EXPECT_EQ(AllocationsAsCrowdsMerge<engine::detail::DynamicsWorld>(), 0);
+    // Bullet's own lists grow in those very steps.
+    EXPECT_GT(AllocationsAsCrowdsMerge<btDiscreteDynamicsWorld>(), 0);
+}
+
+} // namespace
