@@ -1,5 +1,5 @@
-// A Bullet world of stock parts, with the dynamics world and solver a test puts beside Bullet's own, and the
-// check that two such worlds' bodies stand bit for bit alike.
+// A Bullet world of stock parts, with the dynamics world and solver a test puts beside Bullet's own, the
+// check that two such worlds' bodies stand bit for bit alike, and a count of Bullet's allocations.
 //   struct Pile : BareWorld<engine::detail::DynamicsWorld> { ... };
 //   ExpectSamePoses(mine.bodies, reference.bodies);
 #pragma once
@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -33,3 +34,20 @@ inline void ExpectSamePoses(const std::vector<std::unique_ptr<btRigidBody>>& min
         EXPECT_EQ(a.getRotation(), b.getRotation()) << "body " << i;
     }
 }
+
+// Counts Bullet's allocations while it lives (one at a time).
+struct CountedBulletHeap {
+    static inline int count = 0;
+    static void* Alloc(size_t size) {
+        ++count;
+        return std::malloc(size);
+    }
+    static void Free(void* p) { std::free(p); }
+    CountedBulletHeap() {
+        count = 0;
+        btAlignedAllocSetCustom(&Alloc, &Free);
+    }
+    ~CountedBulletHeap() { btAlignedAllocSetCustom(nullptr, nullptr); }
+    CountedBulletHeap(const CountedBulletHeap&) = delete;
+    CountedBulletHeap& operator=(const CountedBulletHeap&) = delete;
+};

@@ -7,8 +7,6 @@
 
 #include "tests/physics/BareWorld.h"
 
-#include <cstdlib>
-
 namespace {
 
 enum class Islands { Batched, OneByOne, Unsplit };
@@ -94,18 +92,6 @@ TEST(IslandSolver, StepsAsBulletsOwnInEveryIslandSetting) {
         EXPECT_LT(mine.Sleeping(), mostAsleep);             // and the sweep woke some
     }
 }
-
-// Counts Bullet's allocations while it lives.
-struct CountedBulletHeap {
-    static inline int count = 0;
-    static void* Alloc(size_t size) {
-        ++count;
-        return std::malloc(size);
-    }
-    static void Free(void* p) { std::free(p); }
-    CountedBulletHeap() { btAlignedAllocSetCustom(&Alloc, &Free); }
-    ~CountedBulletHeap() { btAlignedAllocSetCustom(nullptr, nullptr); }
-};
 
 // Two crowds of boxes on the ground, kept awake, each an island; the second is pushed into the first, and the
 // island they make together holds more bodies than any before. Islands this small are solved in one batch,

@@ -3,13 +3,15 @@
 // per layer of their own. Such a tree is never tested against itself, only against the main broadphase's
 // trees and the other layers' trees it may collide with, so a crowd of them packed together (a gate's
 // spawn flying as one blob) costs a tree update per object instead of a box test per neighbour. Pairs, the
-// pair cache (one that knows each proxy's partners) and its filter stay Bullet's; queries visit every tree. Only engine/physics uses this.
+// pair cache (one that knows each proxy's partners) and its filter stay Bullet's; queries visit every tree.
+// The main broadphase is Bullet's as well, save that a body falling asleep or waking moves between its trees
+// without the heap (PooledDbvtBroadphase). Only engine/physics uses this.
 //   detail::LayeredBroadphase broadphase;
 //   btDiscreteDynamicsWorld dynamics(&dispatcher, &broadphase, &solver, &config);
 #pragma once
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include "engine/physics/detail/PooledDbvtBroadphase.h"
 #include "engine/physics/detail/ProxyPairCache.h"
 
 #include <array>
@@ -59,7 +61,7 @@ private:
     };
 
     ProxyPairCache pairs_;  // before the broadphase, which uses it to the end
-    btDbvtBroadphase main_;
+    PooledDbvtBroadphase main_;  // Bullet's, moving proxies between its trees without the heap
     std::array<Layer, kLayers> layers_;
     int mainGroups_ = 0;  // every filter group of the main broadphase's objects so far
     btAlignedObjectArray<const btDbvtNode*> rayStack_;
