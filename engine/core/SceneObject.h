@@ -65,6 +65,11 @@ public:
     SceneObject& AddDetachedChild(std::unique_ptr<SceneObject> child);
     // Attaches a component built elsewhere (loaders, copies); on a live object its hooks run as for AddComponent.
     Component* AddDetachedComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
+    // Room for this many components and children before they are added (a copy knows its sizes up front).
+    void Reserve(size_t components, size_t children) {
+        components_.reserve(components);
+        children_.reserve(children);
+    }
 
     // ---- components ----
     template <class T> T* AddComponent();
@@ -109,6 +114,7 @@ namespace engine {
 } // namespace engine
 
 #include "engine/core/Component.h"
+#include "engine/core/KindTable.h"
 
 namespace engine {
 
@@ -129,7 +135,7 @@ template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& c : components_)
         if (!c->IsDestroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::ComponentAs<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -138,7 +144,7 @@ std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
         if (!c->IsDestroyed())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -147,7 +153,7 @@ void SceneObject::GetComponentsInTree(std::vector<T*>& out, bool includeInactive
     Walk(includeInactive, [&](const SceneObject& o) {
         for (const auto& c : o.components_)
             if (!c->IsDestroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
     });
 }
 

@@ -266,6 +266,7 @@ std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, CloneMap& map) {
     dst->transform().SetLocalPositionAndRotation(st.LocalPosition(), st.LocalRotation());
     dst->transform().SetLocalScale(st.LocalScale());
     map.emplace_back(&src, dst.get());
+    dst->Reserve(src.Components().size(), src.Children().size());
     for (const auto& comp : src.Components()) {
         if (comp->IsDestroyed()) continue;
         const TypeInfoBase& type = comp->Type();

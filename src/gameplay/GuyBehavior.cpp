@@ -202,7 +202,7 @@ void GuyBehavior::Die() {
             engine::Destroy(&sceneObject(), kFallRemoveDelay);
             break;
         }
-        if (splatter) splatter->Splat();
+        if (splatter) splatter->SplatOn(ground);
         if (deathFlash) {
             engine::Ref<engine::SceneObject> self = &sceneObject();
             engine::Tween::Scale(sceneObject(), 1.25f * transform().LocalScale(), 0.05f).OnComplete([self] {

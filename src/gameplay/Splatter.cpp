@@ -33,10 +33,19 @@ engine::Quat Splatter::LyingFlat(float angle) {
     return engine::AngleAxis(angle, {0, 1, 0}) * engine::AngleAxis(90, {1, 0, 0});
 }
 
+void Splatter::SplatOn(const engine::RaycastHit& ground) {
+    SplatWith(blueTemplates, 0, transform().Position(), ground);
+}
+
 void Splatter::SplatWith(const std::vector<std::shared_ptr<engine::Template>>& templates, int effectId,
                          engine::Vec3 effectPosition) {
     engine::RaycastHit hit;
     if (!FindGround(transform().Position(), hit)) return;
+    SplatWith(templates, effectId, effectPosition, hit);
+}
+
+void Splatter::SplatWith(const std::vector<std::shared_ptr<engine::Template>>& templates, int effectId,
+                         engine::Vec3 effectPosition, const engine::RaycastHit& hit) {
     PlayCue(SoundCue::Splat, 0.7f);
     std::shared_ptr<engine::Template> stain = MiscUtil::ChooseRandomly(templates);
     const float angle = engine::DefaultRandom().Range(0.0f, 360.0f);

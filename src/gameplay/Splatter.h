@@ -32,12 +32,16 @@ public:
 
     void Splat();
     void SplatEnemy();
+    // Splat() where the caller has already found the ground under this splatter (FindGround from its position).
+    void SplatOn(const engine::RaycastHit& ground);
 
     static void Describe(engine::TypeInfo<Splatter>& t);
 
 private:
     void SplatWith(const std::vector<std::shared_ptr<engine::Template>>& templates, int effectId,
                    engine::Vec3 effectPosition);
+    void SplatWith(const std::vector<std::shared_ptr<engine::Template>>& templates, int effectId,
+                   engine::Vec3 effectPosition, const engine::RaycastHit& ground);
 };
 
 } // namespace game
