@@ -7,7 +7,21 @@
 
 #include "tests/physics/BareWorld.h"
 
+#include <cstring>
+
 namespace {
+
+// A box of `mass` (0: static, or kinematic once flagged so) at `at`, in `world` and kept in `bodies`.
+btRigidBody& AddBox(btDynamicsWorld& world, btBoxShape& shape, std::vector<std::unique_ptr<btRigidBody>>& bodies, btScalar mass,
+                    const btVector3& at) {
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) shape.calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
+    info.m_startWorldTransform.setOrigin(at);
+    bodies.push_back(std::make_unique<btRigidBody>(info));
+    world.addRigidBody(bodies.back().get());
+    return *bodies.back();
+}
 
 enum class Islands { Batched, OneByOne, Unsplit };
 
@@ -48,14 +62,7 @@ struct Yard : BareWorld<World> {
         for (auto& b : bodies) world.removeRigidBody(b.get());
         world.removeCollisionObject(&ground);
     }
-    void Add(btScalar mass, const btVector3& at) {
-        btVector3 inertia(0, 0, 0);
-        if (mass > 0) boxShape.calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &boxShape, inertia);
-        info.m_startWorldTransform.setOrigin(at);
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        world.addRigidBody(bodies.back().get());
-    }
+    void Add(btScalar mass, const btVector3& at) { AddBox(world, boxShape, bodies, mass, at); }
     // The kinematic box's sweep along the row of resting boxes.
     void Sweep(int step) {
         btTransform t = bodies[0]->getWorldTransform();
@@ -150,6 +157,78 @@ TEST(IslandSolver, ACrowdGrowingIntoALargerIslandAllocatesNothing) {
     EXPECT_EQ(AllocationsAsCrowdsMerge<engine::detail::DynamicsWorld>(), 0);
     // Bullet's own lists grow in those very steps.
     EXPECT_GT(AllocationsAsCrowdsMerge<btDiscreteDynamicsWorld>(), 0);
+}
+
+
+// Bodies alone in the air, each in an island of its own with nothing to solve, as a flying crowd is: spinning
+// ones with each kind of gyroscopic term, one that cannot turn or rise, a damped one, a kinematic one, two that
+// meet in the air and all that land on the ground later. Their velocities and poses stay Bullet's to the bit
+// (a sign of zero included) at every step, with and without the split impulse.
+template <class World>
+struct Throws : BareWorld<World> {
+    using BareWorld<World>::world;
+    btBoxShape groundShape{btVector3(50, 1, 50)}, boxShape{btVector3(0.3f, 0.5f, 0.2f)};
+    btCollisionObject ground;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+    explicit Throws(bool splitImpulse) {
+        world.getSolverInfo().m_splitImpulse = splitImpulse;
+        ground.setCollisionShape(&groundShape);
+        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -1, 0)));
+        world.addCollisionObject(&ground);
+        const int gyroscopic[] = {0, BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT, BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD,
+                                  BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY};
+        for (int i = 0; i < 4; ++i) {
+            btRigidBody& b = Add(0.7f + 0.3f * btScalar(i), btVector3(btScalar(i) * 3, 4 + btScalar(i), 0));
+            b.setFlags(gyroscopic[i]);
+            b.setLinearVelocity(btVector3(1, 3, -0.5f));
+            b.setAngularVelocity(btVector3(7, -3, 11));
+        }
+        btRigidBody& locked = Add(1.3f, btVector3(-3, 3, 0));
+        locked.setLinearFactor(btVector3(1, 0, 1));
+        locked.setAngularFactor(btVector3(0, 0, 0));
+        locked.setLinearVelocity(btVector3(-0.0f, -0.0f, 16));
+        btRigidBody& damped = Add(0.9f, btVector3(-6, 5, 0));
+        damped.setDamping(0.3f, 0.6f);
+        damped.setAngularVelocity(btVector3(0, 5, 0));
+        btRigidBody& kinematic = Add(0, btVector3(-9, 2, 0));
+        kinematic.setCollisionFlags(kinematic.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        kinematic.setActivationState(DISABLE_DEACTIVATION);
+        Add(1, btVector3(0, 8, 6)).setLinearVelocity(btVector3(0, 0, -3));
+        Add(1, btVector3(0, 8, -6)).setLinearVelocity(btVector3(0, 0, 3));
+    }
+    ~Throws() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        world.removeCollisionObject(&ground);
+    }
+    btRigidBody& Add(btScalar mass, const btVector3& at) { return AddBox(world, boxShape, bodies, mass, at); }
+};
+
+bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0; }
+
+TEST(IslandSolver, BodiesAloneInTheAirMoveAsBulletsOwnToTheBit) {
+    for (bool split : {true, false}) {
+        SCOPED_TRACE(split);
+        Throws<engine::detail::DynamicsWorld> mine(split);
+        Throws<btDiscreteDynamicsWorld> reference(split);
+        int aloneSteps = 0;
+        for (int step = 0; step < 150; ++step) {
+            mine.Steps(1);
+            reference.Steps(1);
+            if (mine.dispatcher.getNumManifolds() == 0) ++aloneSteps;
+            for (size_t i = 0; i < mine.bodies.size(); ++i) {
+                const btRigidBody& a = *mine.bodies[i];
+                const btRigidBody& b = *reference.bodies[i];
+                ASSERT_TRUE(SameBits(a.getLinearVelocity(), b.getLinearVelocity())) << "body " << i << " step " << step;
+                ASSERT_TRUE(SameBits(a.getAngularVelocity(), b.getAngularVelocity())) << "body " << i << " step " << step;
+                ASSERT_TRUE(SameBits(a.getWorldTransform().getOrigin(), b.getWorldTransform().getOrigin())) << "body " << i << " step " << step;
+                for (int r = 0; r < 3; ++r)
+                    ASSERT_TRUE(SameBits(a.getWorldTransform().getBasis()[r], b.getWorldTransform().getBasis()[r])) << "body " << i << " step " << step;
+            }
+        }
+        EXPECT_GT(aloneSteps, 20);                                 // long flights with nothing to solve
+        EXPECT_GT(mine.dispatcher.getNumManifolds(), 4);           // and then the landings and the meeting
+    }
 }
 
 } // namespace

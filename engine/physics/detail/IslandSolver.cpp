@@ -5,6 +5,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <BulletDynamics/ConstraintSolver/btConstraintSolver.h>
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 
 namespace engine::detail {
 
@@ -48,6 +49,27 @@ struct JointsByIsland {
 
 } // namespace
 
+bool IslandSolver::SolveAlone(btCollisionObject& object, const btContactSolverInfo& info) {
+    btRigidBody* body = btRigidBody::upcast(&object);
+    if (!body || body->isKinematicObject() || !body->getInvMass()) return false;
+    // The sequential-impulse solver's sums for a body no row touches, in its order: the forces' impulses (and
+    // the gyroscopic terms the body asks for) added to the velocities it copied, whose changes stay zero.
+    const btScalar dt = info.m_timeStep;
+    const btVector3 force = body->getTotalForce() * body->getInvMass() * dt;
+    btVector3 torque = body->getTotalTorque() * body->getInvInertiaTensorWorld() * dt;
+    const int flags = body->getFlags();
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT)
+        torque -= body->computeGyroscopicForceExplicit(info.m_maxGyroscopicForce) * body->getInvInertiaTensorWorld() * dt;
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD) torque += body->computeGyroscopicImpulseImplicit_World(dt);
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) torque += body->computeGyroscopicImpulseImplicit_Body(dt);
+    const btVector3 unchanged(0, 0, 0);
+    body->setLinearVelocity((body->getLinearVelocity() + unchanged) + force);
+    body->setAngularVelocity((body->getAngularVelocity() + unchanged) + torque);
+    if (info.m_splitImpulse) body->setWorldTransform(btTransform(body->getWorldTransform()));  // its pose, as written back
+    body->setCompanionId(-1);
+    return true;
+}
+
 void IslandSolver::SortJoints(const btAlignedObjectArray<btTypedConstraint*>& joints, btAlignedObjectArray<btTypedConstraint*>& sorted) {
     sorted.resize(joints.size());
     for (int i = 0; i < joints.size(); ++i) sorted[i] = joints[i];
@@ -64,6 +86,8 @@ void IslandSolver::Reserve(int objects, int manifolds) {
 void IslandSolver::Solve(btSimulationIslandManager& islands, btCollisionWorld& world, btConstraintSolver& solver, btContactSolverInfo& info,
                          btTypedConstraint** constraints, int numConstraints, btIDebugDraw* debugDrawer) {
     solver_ = &solver;
+    sequentialImpulse_ = solver.getSolverType() == BT_SEQUENTIAL_IMPULSE_SOLVER;
+    jointCursor_ = 0;
     info_ = &info;
     dispatcher_ = world.getDispatcher();
     debugDrawer_ = debugDrawer;
@@ -169,13 +193,16 @@ void IslandSolver::Island(btCollisionObject** bodies, int numBodies, btPersisten
         solver_->solveGroup(bodies, numBodies, manifolds, numManifolds, constraints_, numConstraints_, *info_, debugDrawer_, dispatcher_);
         return;
     }
-    // The joints are sorted by island: the island's are a run starting at its first.
-    int first = 0;
-    while (first < numConstraints_ && IslandOf(constraints_[first]) != islandId) ++first;
+    // The joints are sorted by island and the islands come in the order of their ids, so the island's joints
+    // are the run at the cursor, after those of islands with smaller ids (or none, -1, which are never solved).
+    while (jointCursor_ < numConstraints_ && IslandOf(constraints_[jointCursor_]) < islandId) ++jointCursor_;
+    const int first = jointCursor_;
     int own = 0;
-    for (int i = first; i < numConstraints_; ++i)
-        if (IslandOf(constraints_[i]) == islandId) ++own;
-    btTypedConstraint** joints = first < numConstraints_ ? constraints_ + first : nullptr;
+    while (first + own < numConstraints_ && IslandOf(constraints_[first + own]) == islandId) ++own;
+    jointCursor_ = first + own;
+    btTypedConstraint** joints = own ? constraints_ + first : nullptr;
+    // A body with nothing to meet (a flying guy) needs no solving, only its forces: most of a flying crowd.
+    if (numBodies == 1 && numManifolds == 0 && own == 0 && sequentialImpulse_ && SolveAlone(*bodies[0], *info_)) return;
 
     if (info_->m_minimumSolverBatchSize <= 1) {
         solver_->solveGroup(bodies, numBodies, manifolds, numManifolds, joints, own, *info_, debugDrawer_, dispatcher_);

@@ -34,6 +34,10 @@ public:
     // `joints` into `sorted` in the order of their islands, as Bullet sorts them.
     static void SortJoints(const btAlignedObjectArray<btTypedConstraint*>& joints, btAlignedObjectArray<btTypedConstraint*>& sorted);
 
+    // What a sequential-impulse solver does to a dynamic body that no contact or joint touches, without it: its
+    // velocities take the step's forces, to the bit. False, doing nothing, for a static or kinematic object.
+    static bool SolveAlone(btCollisionObject& body, const btContactSolverInfo& info);
+
     // Room in the lists, for tests: objects, manifolds.
     int ObjectRoom() const { return islandBodies_.capacity(); }
     int ManifoldRoom() const { return islandManifolds_.capacity(); }
@@ -52,6 +56,8 @@ private:
     btIDebugDraw* debugDrawer_ = nullptr;
     btTypedConstraint** constraints_ = nullptr;
     int numConstraints_ = 0;
+    int jointCursor_ = 0;            // the first joint of an island not yet handed over
+    bool sequentialImpulse_ = false;  // the solver is Bullet's sequential-impulse one (or built on it)
 
     btAlignedObjectArray<btPersistentManifold*> islandManifolds_;  // awake manifolds that need a response, by island
     btAlignedObjectArray<btCollisionObject*> islandBodies_;        // the island being handed over
