@@ -72,6 +72,7 @@ struct PendingDestroy {
 struct detail::WorldState {
     HookList hooks[3];
     std::vector<Ref<Component>> pendingStarts;
+    std::vector<Ref<Component>> startBatch;  // the starts being run, kept to reuse its room; empty between runs
     std::vector<InvokeRecord> invokes;
     std::vector<size_t> dueInvokes;  // a heap of indices into invokes, kept to reuse its memory
     uint64_t invokeSeq = 0;
@@ -488,15 +489,19 @@ void World::OnEnabledChanged(Component& c) {
 }
 
 void World::RunPendingStarts() {
-    // Starts queued by these start hooks wait for the next start point.
-    std::vector<Ref<Component>> batch;
+    // Starts queued by these start hooks wait for the next start point. The two lists trade places, so neither
+    // gives its room away (a start point that a start hook reaches again runs its batch in a list of its own).
+    std::vector<Ref<Component>> own;
+    const bool nested = !impl_->startBatch.empty();
+    std::vector<Ref<Component>>& batch = nested ? own : impl_->startBatch;
     batch.swap(impl_->pendingStarts);
-    for (auto& ref : batch) {
-        Component* c = ref.Get();
+    for (size_t i = 0; i < batch.size(); ++i) {
+        Component* c = batch[i].Get();
         if (!c || c->started_ || !c->enabled_ || !c->object_->activeInTree_) continue;
         c->started_ = true;
         c->OnStart();
     }
+    batch.clear();
 }
 
 void World::RunHooks(int slot) {

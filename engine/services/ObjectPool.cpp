@@ -13,10 +13,20 @@ struct Entry {
     Ref<SceneObject> alive;                // empties when the template itself is destroyed
     std::vector<Ref<SceneObject>> live;    // handed out, in spawn order
     std::vector<Ref<SceneObject>> idle;    // recycled, oldest first
+    size_t liveSwept = 0;                  // live's length after its last pass over destroyed copies
 };
 
 void DropGone(std::vector<Ref<SceneObject>>& list) {
     std::erase_if(list, [](const Ref<SceneObject>& r) { return !r; });
+}
+
+// Copies that never come back (stains that stay) pile up in the live list by the thousand: a pass over it at
+// every spawn made each spawn cost the whole crowd's stains. It is swept once it has doubled since the last
+// sweep instead; readers pass over the empty handles in between.
+void DropGoneLive(Entry& e) {
+    if (e.live.size() < 2 * e.liveSwept + 16) return;
+    DropGone(e.live);
+    e.liveSwept = e.live.size();
 }
 
 std::vector<Ref<SceneObject>>::iterator FindIn(std::vector<Ref<SceneObject>>& list, const SceneObject* o) {
@@ -57,7 +67,7 @@ SceneObject* ObjectPool::Spawn(const SceneObject* original, Vec3 position, Quat 
     }
     Entry& e = impl_->Get(original);
     DropGone(e.idle);
-    DropGone(e.live);
+    DropGoneLive(e);
     if (!e.idle.empty()) {
         Ref<SceneObject> ref = e.idle.front();
         e.idle.erase(e.idle.begin());

@@ -59,6 +59,23 @@ public:
 };
 TOPPLE_REGISTER_COMPONENT(Spawner)
 
+// Each start hook makes the next link of a chain, whose start comes at a later start point.
+class Link : public Component {
+    TOPPLE_COMPONENT(Link)
+public:
+    static void Describe(TypeInfo<Link>&) {}
+    int generation = 0;
+    int starts = 0;
+    void OnStart() override {
+        ++starts;
+        if (gJournal) gJournal->push_back("link" + std::to_string(generation));
+        if (generation == 5) return;
+        auto* next = world()->CreateObject("Link").AddComponent<Link>();
+        next->generation = generation + 1;
+    }
+};
+TOPPLE_REGISTER_COMPONENT(Link)
+
 struct Lifecycle : ::testing::Test {
     std::vector<std::string> journal;
     // The journal without physics steps, for tests about frames only.
@@ -139,6 +156,17 @@ TEST_F(Lifecycle, ObjectCreatedMidFrameStartsAtTheNextStartPoint) {
     EXPECT_EQ(s->spawned->frames, 0);  // created during OnFrame: no frame hook before its start
     tw.Frames(1);
     EXPECT_EQ(FrameJournal(), (std::vector<std::string>{"r:Create", "r:Enable", "s:Start", "s:Frame"}));
+}
+
+TEST_F(Lifecycle, ObjectsMadeByStartHooksStartOnceEachAtLaterStartPoints) {
+    tw.world.CreateObject("Link").AddComponent<Link>();
+    tw.Frames(1);
+    // A frame has a start point before its steps, one after each step and one before its frame hooks: the
+    // chain cannot have run to its end in the first.
+    EXPECT_LT(journal.size(), 6u);
+    tw.Frames(6);
+    EXPECT_EQ(journal, (std::vector<std::string>{"link0", "link1", "link2", "link3", "link4", "link5"}));
+    for (auto* link : tw.world.FindComponents<Link>()) EXPECT_EQ(link->starts, 1);
 }
 
 TEST_F(Lifecycle, InactiveObjectGetsCreationHooksAtFirstActivation) {

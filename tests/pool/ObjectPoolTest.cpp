@@ -121,6 +121,38 @@ TEST_F(PoolFixture, DestroyedCopiesAndSceneLoadsLeaveTheLists) {
     EXPECT_EQ(pool.LiveCopies(stain), std::vector<SceneObject*>{c});
 }
 
+TEST_F(PoolFixture, LiveListsStayRightThroughManySpawnsDestroysAndRecycles) {
+    // Enough copies for the live list to be swept several times, with destroyed and recycled copies between.
+    std::vector<SceneObject*> expected;
+    std::vector<SceneObject*> recycled;
+    for (int i = 0; i < 300; ++i) {
+        SceneObject* o = pool.Spawn(stain, {float(i), 0, 0}, kIdentity);
+        ASSERT_NE(o, nullptr);
+        if (i % 5 == 1) {
+            tw.world.Destroy(o);
+        } else if (i % 7 == 3) {
+            ASSERT_TRUE(pool.Recycle(o));
+            recycled.push_back(o);
+        } else {
+            expected.push_back(o);
+        }
+        if (i % 10 == 9) tw.Frames(1);
+    }
+    tw.Frames(1);
+    // Each recycled copy was handed out again by a later spawn, so none waits idle.
+    EXPECT_EQ(pool.IdleCount(stain->Root()), 0);
+    std::vector<SceneObject*> live = pool.LiveCopies(stain);
+    for (SceneObject* o : live) EXPECT_TRUE(pool.Owns(o));
+    std::sort(live.begin(), live.end());
+    std::sort(expected.begin(), expected.end());
+    // A recycled copy handed out again is live under its old address; a destroyed one is gone.
+    std::vector<SceneObject*> missing;
+    std::set_difference(live.begin(), live.end(), expected.begin(), expected.end(), std::back_inserter(missing));
+    for (SceneObject* o : missing) EXPECT_NE(std::find(recycled.begin(), recycled.end(), o), recycled.end());
+    for (SceneObject* o : expected) EXPECT_TRUE(std::binary_search(live.begin(), live.end(), o));
+    EXPECT_EQ(live.size(), expected.size() + missing.size());
+}
+
 TEST_F(PoolFixture, MisuseIsReportedAndChangesNothing) {
     LogCapture log;
     SceneObject* copy = pool.Spawn(stain, {}, kIdentity);
