@@ -161,7 +161,8 @@ TEST(IslandSolver, ACrowdGrowingIntoALargerIslandAllocatesNothing) {
 
 
 // Bodies alone in the air, each in an island of its own with nothing to solve, as a flying crowd is: spinning
-// ones with each kind of gyroscopic term, one that cannot turn or rise, a damped one, a kinematic one, two that
+// ones with each kind of gyroscopic term and damping of their own, one that cannot turn or rise, a more damped one, a
+// kinematic one, two that
 // meet in the air and all that land on the ground later. Their velocities and poses stay Bullet's to the bit
 // (a sign of zero included) at every step, with and without the split impulse.
 template <class World>
@@ -181,6 +182,7 @@ struct Throws : BareWorld<World> {
         for (int i = 0; i < 4; ++i) {
             btRigidBody& b = Add(0.7f + 0.3f * btScalar(i), btVector3(btScalar(i) * 3, 4 + btScalar(i), 0));
             b.setFlags(gyroscopic[i]);
+            b.setDamping(0.05f * btScalar(1 << i), 0.1f * btScalar(i));  // with the damped one, more values than the world keeps
             b.setLinearVelocity(btVector3(1, 3, -0.5f));
             b.setAngularVelocity(btVector3(7, -3, 11));
         }

@@ -21,6 +21,26 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
     IndexedDynamicsWorld::createPredictiveContacts(timeStep);
 }
 
+btScalar DynamicsWorld::Retention::Of(btScalar damping, btScalar step) {
+    for (const Entry& e : entries_)
+        if (e.damping == damping && e.step == step) return e.keep;
+    Entry& e = entries_[next_];
+    next_ = (next_ + 1) % kSize;
+    e = {damping, step, btPow(btScalar(1) - damping, step)};
+    return e.keep;
+}
+
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+    // Bullet's pass, with btRigidBody::applyDamping's two products taken from the retentions.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject()) continue;
+        body->setLinearVelocity(body->getLinearVelocity() * linearRetention_.Of(body->getLinearDamping(), timeStep));
+        body->setAngularVelocity(body->getAngularVelocity() * angularRetention_.Of(body->getAngularDamping(), timeStep));
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+}
+
 void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     // Bullet's list of joints sorted by island grows only as joints join.
     IslandSolver::SortJoints(m_constraints, m_sortedConstraints);

@@ -6,7 +6,9 @@
 // crowd's frame. A body given a threshold brings Bullet's pass back. The island lists hold as many objects as
 // the world and as many manifolds as the dispatcher's pools (a PooledDispatcher's; any other's count, doubled
 // when short), so they grow as bodies join or the pools grow, never because a crowd piles up a little more.
-// Everything else is Bullet's. Only engine/physics uses this.
+// Damping works out each velocity's retention for the step once per damping value, not twice per body (the
+// two powf calls were 3% of a flying crowd's frame); the engine's bodies use no additional damping, the one
+// part of Bullet's damping this leaves out. Everything else is Bullet's. Only engine/physics uses this.
 //   detail::DynamicsWorld dynamics(&dispatcher, &broadphase, &solver, &config);
 #pragma once
 
@@ -30,9 +32,25 @@ public:
 
 protected:
     void createPredictiveContacts(btScalar timeStep) override;
+    void predictUnconstraintMotion(btScalar timeStep) override;
 
 private:
+    // (1 - damping)^step for the last few damping values seen, as Bullet works it out.
+    class Retention {
+    public:
+        btScalar Of(btScalar damping, btScalar step);
+
+    private:
+        static constexpr int kSize = 4;
+        struct Entry {
+            btScalar damping = -1, step = -1, keep = 1;
+        };
+        Entry entries_[kSize];
+        int next_ = 0;
+    };
+
     PooledDispatcher* pooled_;  // null for another dispatcher
+    Retention linearRetention_, angularRetention_;
     IslandSolver islands_;
     int predictiveSteps_ = 0;
 };
