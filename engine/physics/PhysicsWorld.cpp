@@ -310,6 +310,7 @@ struct PhysicsWorld::Impl {
         s.rb = std::make_unique<btRigidBody>(info);
         s.rb->setUserPointer(&s.tag);
         s.offset.setIdentity();
+        s.offsetInverse.setIdentity();
         s.offsetIsIdentity = true;
         btTransform pose = ObjectPose(b.transform());
         s.rb->setWorldTransform(pose);
@@ -445,6 +446,7 @@ struct PhysicsWorld::Impl {
             shape = compound.get();
         }
         s.offsetIsIdentity = s.offset == btTransform::getIdentity();
+        s.offsetInverse = s.offset.inverse();
         s.rb->setCollisionShape(shape);
         s.compound = std::move(compound);
         const btTransform pose = objectPose * s.offset;
@@ -500,6 +502,7 @@ struct PhysicsWorld::Impl {
         const btTransform objectPose = ObjectPose(t);
         s.offset = objectPose.inverse() * ColliderPose(c);
         s.offsetIsIdentity = s.offset == btTransform::getIdentity();
+        s.offsetInverse = s.offset.inverse();
         const btTransform pose = objectPose * s.offset;
         s.rb->setWorldTransform(pose);
         s.rb->setInterpolationWorldTransform(pose);
@@ -684,9 +687,9 @@ struct PhysicsWorld::Impl {
             js.framesKnown = true;
         }
         BodyState& sa = S(*a);
-        btTransform fa = sa.offset.inverse() * js.frameInA;
+        btTransform fa = sa.offsetInverse * js.frameInA;
         btRigidBody& rbB = b ? *S(*b).rb : btTypedConstraint::getFixedBody();
-        btTransform fb = b ? S(*b).offset.inverse() * js.frameInB : js.frameInB;
+        btTransform fb = b ? S(*b).offsetInverse * js.frameInB : js.frameInB;
         if (j.Kind() == JointKind::Ball) {
             auto& ball = static_cast<BallJoint&>(j);
             auto c = std::make_unique<btConeTwistConstraint>(*sa.rb, rbB, fa, fb);
@@ -794,7 +797,7 @@ struct PhysicsWorld::Impl {
             if (!active && !s.awake) return;
             s.awake = active;
             btTransform pose = rb.getWorldTransform();
-            if (!s.offsetIsIdentity) pose = pose * s.offset.inverse();
+            if (!s.offsetIsIdentity) pose = pose * s.offsetInverse;
             Transform& t = b->transform();
             t.SetPositionAndRotation(ToVec3(pose.getOrigin()), ToQuat(pose.getRotation()));
             s.version = t.Version();

@@ -60,6 +60,7 @@ struct BodyState {
     std::vector<Collider*> solids;    // compound child i is solids[i]
     std::vector<Collider*> triggers;
     btTransform offset = btTransform::getIdentity();  // the body frame in the object's (unscaled) frame
+    btTransform offsetInverse = btTransform::getIdentity();  // kept with it: every pose written back needs it
     bool offsetIsIdentity = true;
     uint32_t version = 0;  // transform version last pushed or written
     int layer = -1;
