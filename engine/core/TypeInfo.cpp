@@ -87,10 +87,24 @@ void VisitReferences(const ValueType& t, void* address, const std::function<void
     default: break;
     }
 }
+
+// Whether a value of this type can hold a reference, so that a field of it is worth finding in the component.
+bool HoldsReferences(const ValueType& t) {
+    switch (t.kind) {
+    case ValueKind::ObjectRef:
+    case ValueKind::ComponentRef:
+    case ValueKind::Call: return true;
+    case ValueKind::List: return t.element && HoldsReferences(*t.element);
+    default: return false;
+    }
+}
 } // namespace
 
 void TypeInfoBase::ForEachReference(Component& c, const std::function<void(const ValueType&, void*)>& f) const {
-    for (const auto& field : fields_) VisitReferences(*field.type, field.address(c), f);
+    // Every copy of a template runs this on each of its components: the numbers, colours and assets are passed
+    // over without working out where they are.
+    for (const auto& field : fields_)
+        if (HoldsReferences(*field.type)) VisitReferences(*field.type, field.address(c), f);
 }
 
 namespace {

@@ -48,7 +48,9 @@ void WriteSampleContent(const ContentDir& dir) {
         "children": [{"name": "Body", "components": [{"type": "Target", "hits": 1}]}]})");
     dir.Write("templates/Platform.json", R"({
         "tag": "Ground", "layer": "Ground",
-        "components": [{"type": "Everything", "objects": ["@Platform/Guy A", "@Platform/Guy B/Body"]}],
+        "components": [{"type": "Everything", "objects": ["@Platform/Guy A", "@Platform/Guy B/Body"],
+                        "onDone": {"target": "@Platform/Guy A/Body:Target", "method": "Hit"},
+                        "calls": [{"target": "@Platform/Guy B/Body", "method": "Reset"}]}],
         "children": [
           {"template": "Guy", "name": "Guy A", "transform": {"position": [1, 0, 0]}},
           {"template": "Guy", "name": "Guy B", "transform": {"position": [-1, 0, 0]},
@@ -213,6 +215,10 @@ TEST_F(SceneLoadTest, RunTimeCopiesOfATemplateRemapReferencesIntoEachCopy) {
         auto* fields = copy->GetComponent<Everything>();
         EXPECT_EQ(fields->objects[0].Get(), copy->FindChild("Guy A"));
         EXPECT_EQ(fields->objects[1].Get(), copy->FindChild("Guy B/Body"));
+        // Calls too, alone and in lists.
+        EXPECT_EQ(fields->onDone.target.Get(), copy->FindChild("Guy A/Body")->GetComponent<Target>());
+        ASSERT_EQ(fields->calls.size(), 1u);
+        EXPECT_EQ(fields->calls[0].target.Get(), copy->FindChild("Guy B/Body")->GetComponent<Target>());
         auto* guy = copy->FindChild("Guy A")->GetComponent<Everything>();
         EXPECT_EQ(guy->object.Get(), copy->FindChild("Guy A/Body"));
         EXPECT_EQ(guy->target.Get(), copy->FindChild("Guy A/Body")->GetComponent<Target>());
