@@ -663,8 +663,10 @@ void World::ScheduleInvoke(Component& c, std::string_view method, float delay, f
 }
 
 void World::CancelInvokes(Component& c, std::string_view method) {
+    // Cancelled calls wait for the next run to leave the list, so a call cancelled and made again at every hit
+    // (a tower piece's flash) leaves many behind: those are passed over without comparing their names.
     for (auto& inv : impl_->invokes)
-        if (inv.target.Get() == &c && (method.empty() || inv.method->name == method)) inv.done = true;
+        if (!inv.done && inv.target.Get() == &c && (method.empty() || inv.method->name == method)) inv.done = true;
 }
 
 bool World::IsInvoking(const Component& c, std::string_view method) const {
