@@ -2,6 +2,7 @@
 // own, whatever the island settings, and a crowd that grows into a larger island than any before, in a step
 // where nothing joins the world, costs that step no allocation.
 #include "engine/physics/detail/DynamicsWorld.h"
+#include "engine/physics/detail/IslandSolver.h"
 #include "engine/physics/detail/PooledDispatcher.h"
 #include "engine/physics/detail/PooledSolver.h"
 
@@ -230,6 +231,69 @@ TEST(IslandSolver, BodiesAloneInTheAirMoveAsBulletsOwnToTheBit) {
         }
         EXPECT_GT(aloneSteps, 20);                                 // long flights with nothing to solve
         EXPECT_GT(mine.dispatcher.getNumManifolds(), 4);           // and then the landings and the meeting
+    }
+}
+
+// The manifolds of a step sorted by island from keys read once give the very order Bullet's quicksort leaves
+// when each comparison reads the manifolds' bodies: runs of equal islands (and of equal body pairs) included,
+// where the sort is unstable and any other algorithm, or a stable one, moves them otherwise.
+struct IslandOfBodies {
+    static int Island(const btPersistentManifold* m) {
+        const int tag = m->getBody0()->getIslandTag();
+        return tag >= 0 ? tag : m->getBody1()->getIslandTag();
+    }
+    bool operator()(const btPersistentManifold* a, const btPersistentManifold* b) const { return Island(a) < Island(b); }
+};
+struct IslandAndIdsOfBodies {
+    bool operator()(const btPersistentManifold* a, const btPersistentManifold* b) const {
+        const int ia = IslandOfBodies::Island(a), ib = IslandOfBodies::Island(b);
+        if (ia != ib) return ia < ib;
+        const int a0 = a->getBody0()->getBroadphaseHandle()->m_uniqueId, b0 = b->getBody0()->getBroadphaseHandle()->m_uniqueId;
+        if (a0 != b0) return a0 < b0;
+        return a->getBody1()->getBroadphaseHandle()->m_uniqueId < b->getBody1()->getBroadphaseHandle()->m_uniqueId;
+    }
+};
+
+TEST(IslandSolver, SortsManifoldsByIslandInBulletsOwnOrder) {
+    // 30 bodies in 4 islands and 2 static ones (no island); 700 manifolds among few pairs, in a scrambled order.
+    constexpr int kBodies = 32;
+    std::vector<btCollisionObject> bodies(kBodies);
+    std::vector<btBroadphaseProxy> proxies(kBodies);
+    for (int i = 0; i < kBodies; ++i) {
+        bodies[size_t(i)].setIslandTag(i < 2 ? -1 : i % 4);
+        proxies[size_t(i)].m_uniqueId = 100 - i;
+        bodies[size_t(i)].setBroadphaseHandle(&proxies[size_t(i)]);
+    }
+    std::vector<std::unique_ptr<btPersistentManifold>> store;
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int i = 0; i < 700; ++i) {
+        const int a = int(next(6)), b = 2 + int(next(8));  // a static or a low body against a few others
+        store.push_back(std::make_unique<btPersistentManifold>(&bodies[size_t(a)], &bodies[size_t(b)], 0, 0.02f, 0.02f));
+    }
+    for (int size : {0, 1, 2, 3, 17, 700}) {
+        for (bool byIds : {false, true}) {
+            SCOPED_TRACE(testing::Message() << size << " manifolds, by ids " << byIds);
+            btAlignedObjectArray<btPersistentManifold*> expected, sorted;
+            for (int i = 0; i < size; ++i) {
+                expected.push_back(store[size_t(i)].get());
+                sorted.push_back(store[size_t(i)].get());
+            }
+            if (byIds) expected.quickSort(IslandAndIdsOfBodies());
+            else expected.quickSort(IslandOfBodies());
+            btAlignedObjectArray<engine::detail::IslandSolver::ManifoldKey> keys;
+            engine::detail::IslandSolver::SortManifolds(sorted, keys, byIds);
+            ASSERT_EQ(sorted.size(), size);
+            ASSERT_EQ(keys.size(), size);
+            for (int i = 0; i < size; ++i) {
+                ASSERT_EQ(sorted[i], expected[i]) << "at " << i;
+                ASSERT_EQ(keys[i].manifold, sorted[i]);
+                ASSERT_EQ(keys[i].island, IslandOfBodies::Island(sorted[i]));
+            }
+        }
     }
 }
 

@@ -22,18 +22,18 @@ int IslandOf(const btPersistentManifold* m) {
     return tag >= 0 ? tag : m->getBody1()->getIslandTag();
 }
 
+using ManifoldKey = IslandSolver::ManifoldKey;
+
 struct ByIsland {
-    bool operator()(const btPersistentManifold* a, const btPersistentManifold* b) const { return IslandOf(a) < IslandOf(b); }
+    bool operator()(const ManifoldKey& a, const ManifoldKey& b) const { return a.island < b.island; }
 };
 
 // By island, then by the bodies' pair ids: the order Bullet keeps when asked for deterministic pairs.
 struct ByIslandAndIds {
-    bool operator()(const btPersistentManifold* a, const btPersistentManifold* b) const {
-        const int ia = IslandOf(a), ib = IslandOf(b);
-        if (ia != ib) return ia < ib;
-        const int a0 = a->getBody0()->getBroadphaseHandle()->m_uniqueId, b0 = b->getBody0()->getBroadphaseHandle()->m_uniqueId;
-        if (a0 != b0) return a0 < b0;
-        return a->getBody1()->getBroadphaseHandle()->m_uniqueId < b->getBody1()->getBroadphaseHandle()->m_uniqueId;
+    bool operator()(const ManifoldKey& a, const ManifoldKey& b) const {
+        if (a.island != b.island) return a.island < b.island;
+        if (a.id0 != b.id0) return a.id0 < b.id0;
+        return a.id1 < b.id1;
     }
 };
 
@@ -76,10 +76,27 @@ void IslandSolver::SortJoints(const btAlignedObjectArray<btTypedConstraint*>& jo
     sorted.quickSort(JointsByIsland());
 }
 
+void IslandSolver::SortManifolds(btAlignedObjectArray<btPersistentManifold*>& manifolds, btAlignedObjectArray<ManifoldKey>& keys, bool byIds) {
+    const int n = manifolds.size();
+    keys.resize(n);
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = manifolds[i];
+        ManifoldKey& k = keys[i];
+        k.island = IslandOf(m);
+        k.id0 = byIds ? m->getBody0()->getBroadphaseHandle()->m_uniqueId : 0;
+        k.id1 = byIds ? m->getBody1()->getBroadphaseHandle()->m_uniqueId : 0;
+        k.manifold = m;
+    }
+    if (byIds) keys.quickSort(ByIslandAndIds());
+    else keys.quickSort(ByIsland());
+    for (int i = 0; i < n; ++i) manifolds[i] = keys[i].manifold;
+}
+
 void IslandSolver::Reserve(int objects, int manifolds) {
     Room(islandBodies_, objects);
     Room(batchBodies_, objects);
     Room(islandManifolds_, manifolds);
+    Room(manifoldKeys_, manifolds);
     Room(batchManifolds_, manifolds);
 }
 
@@ -161,8 +178,7 @@ void IslandSolver::ProcessIslands(btSimulationIslandManager& islands, btCollisio
         return;
     }
     // Bullet's own sort, so that manifolds of one island keep Bullet's order among themselves.
-    if (world.getDispatchInfo().m_deterministicOverlappingPairs) islandManifolds_.quickSort(ByIslandAndIds());
-    else islandManifolds_.quickSort(ByIsland());
+    SortManifolds(islandManifolds_, manifoldKeys_, world.getDispatchInfo().m_deterministicOverlappingPairs);
 
     const btUnionFind& find = islands.getUnionFind();
     const int n = find.getNumElements();
@@ -178,7 +194,7 @@ void IslandSolver::ProcessIslands(btSimulationIslandManager& islands, btCollisio
         }
         // The island's manifolds follow the previous island's; an island may have none.
         int own = 0;
-        while (firstManifold + own < numManifolds && IslandOf(islandManifolds_[firstManifold + own]) == id) ++own;
+        while (firstManifold + own < numManifolds && manifoldKeys_[firstManifold + own].island == id) ++own;
         if (!asleep)
             Island(&islandBodies_[0], islandBodies_.size(), own ? &islandManifolds_[firstManifold] : nullptr, own, id);
         firstManifold += own;

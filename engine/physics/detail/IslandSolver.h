@@ -38,6 +38,17 @@ public:
     // velocities take the step's forces, to the bit. False, doing nothing, for a static or kinematic object.
     static bool SolveAlone(btCollisionObject& body, const btContactSolverInfo& info);
 
+    // A manifold with what orders it: its island and its bodies' pair ids.
+    struct ManifoldKey {
+        int island, id0, id1;
+        btPersistentManifold* manifold;
+    };
+    // `manifolds` in the order of their islands (then of their bodies' ids, with `byIds`), each island's run
+    // in the order Bullet's own sort leaves it: Bullet's quicksort over keys read once per manifold, which
+    // makes the moves its comparisons of the manifolds themselves would make. `keys` is room to work in and
+    // ends holding the sorted keys.
+    static void SortManifolds(btAlignedObjectArray<btPersistentManifold*>& manifolds, btAlignedObjectArray<ManifoldKey>& keys, bool byIds);
+
     // Room in the lists, for tests: objects, manifolds.
     int ObjectRoom() const { return islandBodies_.capacity(); }
     int ManifoldRoom() const { return islandManifolds_.capacity(); }
@@ -60,6 +71,7 @@ private:
     bool sequentialImpulse_ = false;  // the solver is Bullet's sequential-impulse one (or built on it)
 
     btAlignedObjectArray<btPersistentManifold*> islandManifolds_;  // awake manifolds that need a response, by island
+    btAlignedObjectArray<ManifoldKey> manifoldKeys_;              // the same, with their islands
     btAlignedObjectArray<btCollisionObject*> islandBodies_;        // the island being handed over
     // Small islands waiting to be solved together.
     btAlignedObjectArray<btCollisionObject*> batchBodies_;
