@@ -50,13 +50,15 @@ template <class T>
 inline KindTable kindsOf;
 
 // `c` as a T, or nullptr when it is not one. Types reached from Component by a plain downcast use the table; any
-// other (an interface beside Component) is a cross-cast, left to dynamic_cast.
-template <class T>
-T* ComponentAs(Component* c) {
+// other (an interface beside Component) is a cross-cast, left to dynamic_cast. `Base` is always Component; as a
+// parameter it leaves `typeid(*c)` to the call sites, where Component is a complete type (some compilers check
+// it where the template is written).
+template <class T, class Base = Component>
+T* ComponentAs(Base* c) {
     using Plain = std::remove_cv_t<T>;
-    if constexpr (std::is_same_v<Plain, Component>) {
+    if constexpr (std::is_same_v<Plain, Base>) {
         return c;
-    } else if constexpr (requires(Component* p) { static_cast<T*>(p); }) {
+    } else if constexpr (requires(Base* p) { static_cast<T*>(p); }) {
         const std::type_info* type = &typeid(*c);
         KindTable& table = kindsOf<Plain>;
         int is = table.Find(type);
