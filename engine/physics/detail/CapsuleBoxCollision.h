@@ -17,7 +17,7 @@
 
 class btBoxShape;
 class btCapsuleShape;
-class btCollisionObjectWrapper;
+struct btCollisionObjectWrapper;
 
 namespace engine::detail {
 

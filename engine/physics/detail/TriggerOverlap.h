@@ -11,7 +11,7 @@
 
 #include <LinearMath/btVector3.h>
 
-class btCollisionObjectWrapper;
+struct btCollisionObjectWrapper;
 class btPersistentManifold;
 
 namespace engine::detail {
