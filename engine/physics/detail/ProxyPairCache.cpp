@@ -66,9 +66,11 @@ void* ProxyPairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphasePr
 // Keeps the partners it still has a pair with, once each.
 void ProxyPairCache::Prune(const btBroadphaseProxy* proxy, Partners& p) {
     auto* self = const_cast<btBroadphaseProxy*>(proxy);
+    // The stale entries go first, so the sort (whose order the removals of all a proxy's pairs follow) takes
+    // only what is left: a gate that a crowd flew through holds thousands, most of them gone.
+    std::erase_if(p.list, [&](const Partner& partner) { return !Exists(partner) || !findPair(self, partner.proxy); });
     std::sort(p.list.begin(), p.list.end());
     p.list.erase(std::unique(p.list.begin(), p.list.end()), p.list.end());
-    std::erase_if(p.list, [&](const Partner& partner) { return !Exists(partner) || !findPair(self, partner.proxy); });
     p.live = int(p.list.size());
 }
 
