@@ -187,6 +187,16 @@ TEST_F(EventsTest, AHookThatUnmutesAComponentHasItHearTheLaterPairsOfTheStep) {
     Steps(1);
     EXPECT_EQ(zLog->Count("stay", "Ground"), 1);
     EXPECT_EQ(zLog->Count("stay", "W"), 2);
+    // Heard only once the hook ran, the pair still tells what it touched and how, as the next step's does.
+    const Contact& late = zLog->entries.front().contact;
+    const Contact& next = zLog->entries.back().contact;
+    ASSERT_EQ(zLog->entries.back().other, "W");
+    EXPECT_EQ(late.thisCollider, z.GetComponent<Collider>());
+    ASSERT_FALSE(late.points.empty());
+    EXPECT_EQ(late.points.size(), next.points.size());
+    EXPECT_GT(glm::dot(late.points[0].normal, next.points[0].normal), 0.99f);
+    EXPECT_NEAR(late.points[0].normal.y, -1.0f, 0.01f);  // from W, above, towards Z
+    EXPECT_NEAR(late.points[0].point.y, 1.0f, 0.02f);
 }
 
 TEST_F(EventsTest, StaticPairsGiveNoEvents) {
