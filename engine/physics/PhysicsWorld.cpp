@@ -9,6 +9,7 @@
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/DynamicsWorld.h"
+#include "engine/physics/detail/GrowAhead.h"
 #include "engine/physics/detail/LayeredBroadphase.h"
 #include "engine/physics/detail/PooledDispatcher.h"
 #include "engine/physics/detail/PooledSolver.h"
@@ -836,7 +837,7 @@ struct PhysicsWorld::Impl {
     std::vector<const btCollisionObject*>& Candidates() {
         found.clear();
         const size_t objects = size_t(dynamics.getNumCollisionObjects());
-        if (found.capacity() < objects) found.reserve(2 * objects);
+        GrowAhead(found, objects);
         return found;
     }
 

@@ -1,5 +1,7 @@
 #include "engine/physics/detail/IslandSolver.h"
 
+#include "engine/physics/detail/GrowAhead.h"
+
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
@@ -10,11 +12,6 @@
 namespace engine::detail {
 
 namespace {
-
-template <class Array>
-void Room(Array& array, int needed) {
-    if (array.capacity() < needed) array.reserve(2 * needed);
-}
 
 // A manifold's island: its first body's, unless that one is static (no island), then its second's.
 int IslandOf(const btPersistentManifold* m) {
@@ -93,11 +90,11 @@ void IslandSolver::SortManifolds(btAlignedObjectArray<btPersistentManifold*>& ma
 }
 
 void IslandSolver::Reserve(int objects, int manifolds) {
-    Room(islandBodies_, objects);
-    Room(batchBodies_, objects);
-    Room(islandManifolds_, manifolds);
-    Room(manifoldKeys_, manifolds);
-    Room(batchManifolds_, manifolds);
+    GrowAhead(islandBodies_, objects);
+    GrowAhead(batchBodies_, objects);
+    GrowAhead(islandManifolds_, manifolds);
+    GrowAhead(manifoldKeys_, manifolds);
+    GrowAhead(batchManifolds_, manifolds);
 }
 
 void IslandSolver::Solve(btSimulationIslandManager& islands, btCollisionWorld& world, btConstraintSolver& solver, btContactSolverInfo& info,
@@ -110,7 +107,7 @@ void IslandSolver::Solve(btSimulationIslandManager& islands, btCollisionWorld& w
     debugDrawer_ = debugDrawer;
     constraints_ = constraints;
     numConstraints_ = numConstraints;
-    Room(batchConstraints_, numConstraints);
+    GrowAhead(batchConstraints_, numConstraints);
     batchBodies_.resize(0);
     batchManifolds_.resize(0);
     batchConstraints_.resize(0);
