@@ -6,8 +6,10 @@ namespace engine::detail {
 
 namespace {
 
-// How many steps of its last move a moving leaf's box reaches ahead.
-constexpr btScalar kStepsAhead = 4;
+// How many steps of its last move a moving leaf's box reaches ahead. A flying guy then leaves its box every
+// 13th step instead of every 5th with 4 steps (0.33 M instructions less per flight frame at 2,000 guys); 24 made
+// spawning dearer, the longer boxes meeting the gates' triggers sooner.
+constexpr btScalar kStepsAhead = 12;
 
 // The main broadphase numbers its proxies' stages 0 to STAGECOUNT; this one marks a layer tree's proxy.
 constexpr int kLayeredStage = -1;
