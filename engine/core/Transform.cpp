@@ -43,18 +43,17 @@ void Transform::Validate() const {
 void Transform::Recompute() const {
     const SceneObject* parent = owner_->parent_;
     if (parent && localPosition_ == Vec3(0) && localRotation_ == Quat(1, 0, 0, 0) && localScale_ == Vec3(1)) {
-        // Placed exactly on its parent (a character's animation objects and their frames): the parent's values.
-        const Transform& pt = parent->transform_;
-        world_ = pt.world_;
-        worldRotation_ = pt.worldRotation_;
-        inverseKnown_ = false;
+        // Placed exactly on its parent (a character's animation objects and their frames): the parent's values,
+        // read where the parent reads them instead of copied down the chain at every move.
+        source_ = parent->transform_.source_;
         return;
     }
+    source_ = this;
     // Translation * rotation * scale, written out: the rotation's columns scaled, the position in the last.
     const glm::mat3 r = glm::toMat3(localRotation_);
     Mat4 local(Vec4(r[0] * localScale_.x, 0), Vec4(r[1] * localScale_.y, 0), Vec4(r[2] * localScale_.z, 0), Vec4(localPosition_, 1));
     if (parent) {
-        const Transform& pt = parent->transform_;
+        const Transform& pt = *parent->transform_.source_;
         world_ = pt.world_ * local;
         worldRotation_ = glm::normalize(pt.worldRotation_ * localRotation_);
     } else {
@@ -66,17 +65,18 @@ void Transform::Recompute() const {
 
 const Mat4& Transform::LocalToWorld() const {
     Validate();
-    return world_;
+    return source_->world_;
 }
 
 const Mat4& Transform::WorldToLocal() const {
     // Kept until the transform changes: children placed in world space (every body each step) ask for it.
-    LocalToWorld();
-    if (!inverseKnown_) {
-        worldInverse_ = glm::inverse(world_);
-        inverseKnown_ = true;
+    Validate();
+    const Transform& s = *source_;
+    if (!s.inverseKnown_) {
+        s.worldInverse_ = glm::inverse(s.world_);
+        s.inverseKnown_ = true;
     }
-    return worldInverse_;
+    return s.worldInverse_;
 }
 
 Vec3 Transform::LocalEulerAngles() const { return ToEuler(localRotation_); }
@@ -95,7 +95,7 @@ Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
 
 Quat Transform::Rotation() const {
     Validate();
-    return worldRotation_;
+    return source_->worldRotation_;
 }
 
 Vec3 Transform::EulerAngles() const { return ToEuler(Rotation()); }

@@ -89,6 +89,9 @@ private:
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
+    // The transform whose world values are this one's: itself, or for one placed exactly on its parent the
+    // parent's source. Always this transform or an ancestor, current whenever computedAt_ is.
+    mutable const Transform* source_ = this;
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Mat4 worldInverse_{1};

@@ -1,6 +1,6 @@
-// World values through a hierarchy that moves and re-parents: each transform's cached world matrix and
-// rotation match the ones composed afresh from the local values up the chain, whichever ancestor changed
-// and whenever they are read.
+// World values through a hierarchy that moves and re-parents: each transform's cached world matrix, its
+// inverse and rotation match the ones composed afresh from the local values up the chain, whichever
+// ancestor changed and whenever they are read.
 #include "tests/support/TestWorld.h"
 
 #include "engine/core/SceneObject.h"
@@ -29,6 +29,9 @@ void ExpectWorldValues(const Transform& t, int step) {
     const Mat4 expected = Composed(t), actual = t.LocalToWorld();
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) ASSERT_NEAR(actual[c][r], expected[c][r], 2e-3f) << t.sceneObject().name() << " at step " << step;
+    const Mat4 back = t.WorldToLocal() * actual;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) ASSERT_NEAR(back[c][r], c == r ? 1 : 0, 2e-3f) << t.sceneObject().name() << " inverse at step " << step;
     const Quat q = t.Rotation(), e = ComposedRotation(t);
     ASSERT_NEAR(std::abs(glm::dot(q, glm::normalize(e))), 1, 1e-4f) << t.sceneObject().name() << " at step " << step;
 }
