@@ -22,24 +22,49 @@ struct SpareAnchor {
 static_assert(sizeof(SpareAnchor) <= sizeof(Anchor) && offsetof(Anchor, refs) >= sizeof(SpareAnchor));
 SpareAnchor* spare = nullptr;
 size_t spareCount = 0;
-// Beyond this many, freed anchors go back to the heap: a scene that once held many objects keeps little.
-constexpr size_t kMaxSpare = size_t(1) << 16;
+
+// New anchors are cut from blocks of many: a gate's burst of guys makes thirty of them each, one heap
+// allocation apiece before. A block is never given back (its anchors, once freed, wait in the list above), so
+// the memory kept is 16 bytes for each object of the most ever alive at once. Each block's first slot links
+// it to the one before, which keeps every block reachable for the leak checker.
+constexpr size_t kBlockSlots = 256;
+struct BlockLink {
+    void* previous;
+};
+static_assert(sizeof(BlockLink) <= sizeof(Anchor));
+void* lastBlock = nullptr;
+Anchor* uncut = nullptr;  // the last block's slots not yet cut
+Anchor* blockEnd = nullptr;
+
+void* CutAnchor() {
+    if (uncut == blockEnd) {
+        auto* block = static_cast<Anchor*>(::operator new(kBlockSlots * sizeof(Anchor)));
+        ::new (block) BlockLink{lastBlock};
+        lastBlock = block;
+        uncut = block + 1;
+        blockEnd = block + kBlockSlots;
+        // Not yet given out: a stray write there trips the sanitizer.
+        TOPPLE_POISON(uncut, size_t(blockEnd - uncut) * sizeof(Anchor));
+    }
+    Anchor* a = uncut++;
+    TOPPLE_UNPOISON(a, sizeof(Anchor));
+    return a;
+}
 } // namespace
 
 void* Anchor::operator new(size_t size) {
-    if (size == sizeof(Anchor) && spare) {
-        SpareAnchor* a = spare;
-        TOPPLE_UNPOISON(a, sizeof(Anchor));  // see below
-        spare = a->next;
-        --spareCount;
-        return a;
-    }
-    return ::operator new(size);
+    if (size != sizeof(Anchor)) return ::operator new(size);
+    if (!spare) return CutAnchor();
+    SpareAnchor* a = spare;
+    TOPPLE_UNPOISON(a, sizeof(Anchor));  // see below
+    spare = a->next;
+    --spareCount;
+    return a;
 }
 
 void Anchor::operator delete(void* p, size_t size) {
     if (!p) return;
-    if (size != sizeof(Anchor) || spareCount >= kMaxSpare) {
+    if (size != sizeof(Anchor)) {
         ::operator delete(p, size);
         return;
     }

@@ -21,8 +21,9 @@ namespace detail {
 struct Anchor {
     Object* object;
     uint32_t refs;
-    // Every object and component has one, born and freed with it (a clone of a guy makes dozens): freed anchors
-    // wait in a list for the next object instead of going back to the heap.
+    // Every object and component has one, born and freed with it (a clone of a guy makes dozens): new anchors
+    // are cut from blocks of many, and freed ones wait in a list for the next object instead of going back to
+    // the heap.
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size);
     // Anchors waiting in the list.

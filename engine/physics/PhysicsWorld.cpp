@@ -15,6 +15,7 @@
 #include "engine/physics/detail/PooledSolver.h"
 #include "engine/physics/detail/QueryGeometry.h"
 #include "engine/physics/detail/SeparatedPairs.h"
+#include "engine/physics/detail/Shapes.h"
 #include "engine/physics/detail/State.h"
 
 #include <algorithm>
@@ -84,28 +85,6 @@ ShapePose ToPose(const btTransform& t) { return {ToVec3(t.getOrigin()), ToQuat(t
 bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
     return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius && a.halfLength == b.halfLength &&
            a.axis == b.axis;
-}
-
-std::unique_ptr<btCollisionShape> BuildShape(const ShapeDesc& d) {
-    constexpr btScalar kMin = 1e-4f;
-    switch (d.kind) {
-    case ShapeKind::Box: {
-        btVector3 h(std::max(d.halfExtents.x, kMin), std::max(d.halfExtents.y, kMin), std::max(d.halfExtents.z, kMin));
-        auto box = std::make_unique<btBoxShape>(h);
-        // The margin lies inside the box; keep it small against thin boxes so the corners stay square enough.
-        box->setMargin(std::min<btScalar>(0.04f, h.minAxis() == 0 ? h.x() * 0.25f : h[h.minAxis()] * 0.25f));
-        return box;
-    }
-    case ShapeKind::Sphere: return std::make_unique<btSphereShape>(std::max<btScalar>(d.radius, kMin));
-    case ShapeKind::Capsule: {
-        btScalar r = std::max<btScalar>(d.radius, kMin);
-        btScalar h = 2 * d.halfLength;
-        if (d.axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
-        if (d.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
-        return std::make_unique<btCapsuleShape>(r, h);
-    }
-    }
-    return nullptr;
 }
 
 // The farthest a shape reaches from a point, for bounding how far a turning body's colliders sweep.
@@ -343,11 +322,12 @@ struct PhysicsWorld::Impl {
     // Bodies asleep against something that goes away or changes must notice.
     void WakeAround(const btCollisionObject& o, const btVector3* extraMin = nullptr, const btVector3* extraMax = nullptr) {
         const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
-        if (!proxy) return;
+        // Only what may collide with it can rest on it: with nothing (a body just placed, before its first
+        // shape), the query would wake nothing.
+        if (!proxy || proxy->m_collisionFilterMask == 0) return;
         btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
         if (extraMin) lo.setMin(*extraMin);
         if (extraMax) hi.setMax(*extraMax);
-        // Only what may collide with it can rest on it.
         WakeCollector wake;
         wake.mask = proxy->m_collisionFilterMask;
         broadphase.AabbTest(lo, hi, wake, uint32_t(proxy->m_collisionFilterMask));
@@ -479,9 +459,10 @@ struct PhysicsWorld::Impl {
         if (!b.isKinematic_) s.rb->activate(true);
     }
 
-    // A body of one solid collider (no triggers, no joints) resized by its scale: the collider gets a shape of
-    // the new size and the body keeps its place in the broadphase and its pairs, where a full rebuild would
-    // give it a new proxy (a walk over every pair) twice. A gate's new guys grow in like this every step.
+    // A body of one solid collider (no triggers, no joints) resized by its scale: the collider's shape takes the
+    // new size (in place but for a box) and the body keeps its place in the broadphase and its pairs, where a
+    // full rebuild would give it a new proxy (a walk over every pair) twice. A gate's new guys grow in like
+    // this every step.
     bool Rescale(RigidBody& b) {
         BodyState& s = S(b);
         if (s.solids.size() != 1 || !s.triggers.empty() || !s.joints.empty() || s.shapeDirty) return false;
@@ -496,9 +477,11 @@ struct PhysicsWorld::Impl {
         // its box overlaps, so Bullet keeps those awake itself; a sleeping or kinematic one does not.
         const bool shrinks = scale.x < s.scale.x || scale.y < s.scale.y || scale.z < s.scale.z;
         if (shrinks && (b.isKinematic_ || !s.rb->isActive())) WakeAround(*s.rb);
-        std::unique_ptr<btCollisionShape> shape = BuildShape(desc);
-        s.rb->setCollisionShape(shape.get());
-        cs.btShape = std::move(shape);
+        if (!ResizeShape(*cs.btShape, desc)) {
+            std::unique_ptr<btCollisionShape> shape = BuildShape(desc);
+            s.rb->setCollisionShape(shape.get());
+            cs.btShape = std::move(shape);
+        }
         cs.shape = desc;
         const btTransform objectPose = ObjectPose(t);
         s.offset = objectPose.inverse() * ColliderPose(c);
@@ -623,9 +606,11 @@ struct PhysicsWorld::Impl {
         if (resized) {
             // Only its size changed (a gate's punch, every step of it): a shape of the new size on the same
             // object, which keeps its proxy and its pairs, where removing and adding it walks every pair twice.
-            std::unique_ptr<btCollisionShape> shape = BuildShape(desc);
-            s.object->setCollisionShape(shape.get());
-            s.btShape = std::move(shape);
+            if (!ResizeShape(*s.btShape, desc)) {
+                std::unique_ptr<btCollisionShape> shape = BuildShape(desc);
+                s.object->setCollisionShape(shape.get());
+                s.btShape = std::move(shape);
+            }
             s.shape = desc;
         }
         s.object->setWorldTransform(ColliderPose(c));
