@@ -18,7 +18,10 @@ void Component::SetEnabled(bool enabled) {
 }
 
 uint32_t Component::Hooks() const {
-    if (hooks_ == ~0u) hooks_ = Type().Hooks();
+    if (hooks_ == ~0u) {
+        teardownHooks_ = uint8_t(Type().TeardownHooks());
+        hooks_ = Type().Hooks();
+    }
     return hooks_ & ~muted_;
 }
 

@@ -34,6 +34,11 @@ public:
     virtual const TypeInfoBase& Type() const = 0;
     // Type().Hooks(), read once, less the muted event hooks: event delivery asks it of every component it passes.
     uint32_t Hooks() const;
+    // Type().TeardownHooks(), read with Hooks().
+    uint32_t TeardownHooks() const {
+        if (hooks_ == ~0u) (void)Hooks();
+        return teardownHooks_;
+    }
     // Physics event hooks (kHookTriggerEnter, kHookContactBegin, kHookContactStay) this component does not
     // want for now, for a hook that would ignore them anyway: a pair that no component hears is not built into
     // an event at all. Other bits are left alone.
@@ -98,8 +103,10 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool removed_ = false;   // got OnRemove
+    mutable uint8_t teardownHooks_ = 0;
     int hookSlots_[3] = {-1, -1, -1};
     uint32_t liveRoutines_ = 0;  // its routines not yet finished or stopped; the world keeps the count
+    uint32_t pendingInvokes_ = 0;  // its delayed calls not yet done or cancelled; the world keeps the count
     mutable uint32_t hooks_ = ~0u;  // ~0 until first asked
     uint32_t muted_ = 0;
 };
@@ -132,6 +139,8 @@ TypeInfo<T>::TypeInfo(std::string name) : TypeInfoBase(std::move(name)) {
     if (detail::Overrides(&T::OnTriggerEnter)) hooks_ |= kHookTriggerEnter;
     if (detail::Overrides(&T::OnContactBegin)) hooks_ |= kHookContactBegin;
     if (detail::Overrides(&T::OnContactStay)) hooks_ |= kHookContactStay;
+    if (detail::Overrides(&T::OnDisable)) teardownHooks_ |= kHookDisable;
+    if (detail::Overrides(&T::OnRemove)) teardownHooks_ |= kHookRemove;
     T::Describe(*this);
 }
 

@@ -77,4 +77,67 @@ void Anchor::operator delete(void* p, size_t size) {
 
 size_t Anchor::Spare() { return spareCount; }
 
+namespace {
+// Freed objects by size, in steps of 16 bytes up to kLargest (a larger one goes back to the heap), each list
+// linked through its blocks' first word. Under the address sanitizer every block goes back to the heap, so a
+// stale pointer's first read (its vtable) still trips it.
+constexpr size_t kStep = 16;
+constexpr size_t kLargest = 2048;
+constexpr size_t kClasses = kLargest / kStep;
+// At most this many bytes wait in all the lists together: a scene that once held many objects keeps little.
+constexpr size_t kMaxSpareBytes = size_t(32) << 20;
+
+struct SpareBlock {
+    SpareBlock* next;
+};
+SpareBlock* spareBlocks[kClasses] = {};
+size_t spareBytes = 0;
+
+// 0 for 1..16 bytes; kClasses and above for what the lists do not take.
+size_t SizeClass(size_t size) { return size == 0 ? kClasses : (size - 1) / kStep; }
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepSpares = false;
+#else
+constexpr bool kKeepSpares = true;
+#endif
+} // namespace
+
+size_t SpareObjectBytes() { return spareBytes; }
+
 } // namespace engine::detail
+
+namespace engine {
+
+void* Object::operator new(size_t size) {
+    if constexpr (!detail::kKeepSpares) return ::operator new(size);
+    const size_t sizeClass = detail::SizeClass(size);
+    if (sizeClass >= detail::kClasses) return ::operator new(size);
+    const size_t blockSize = (sizeClass + 1) * detail::kStep;
+    detail::SpareBlock* block = detail::spareBlocks[sizeClass];
+    if (!block) return ::operator new(blockSize);
+    detail::spareBlocks[sizeClass] = block->next;
+    detail::spareBytes -= blockSize;
+    return block;
+}
+
+void Object::operator delete(void* p, size_t size) {
+    if (!p) return;
+    if constexpr (!detail::kKeepSpares) {
+        ::operator delete(p, size);
+        return;
+    }
+    const size_t sizeClass = detail::SizeClass(size);
+    if (sizeClass >= detail::kClasses) {
+        ::operator delete(p, size);
+        return;
+    }
+    const size_t blockSize = (sizeClass + 1) * detail::kStep;
+    if (detail::spareBytes + blockSize > detail::kMaxSpareBytes) {
+        ::operator delete(p, blockSize);
+        return;
+    }
+    detail::spareBlocks[sizeClass] = ::new (p) detail::SpareBlock{detail::spareBlocks[sizeClass]};
+    detail::spareBytes += blockSize;
+}
+
+} // namespace engine

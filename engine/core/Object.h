@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -29,10 +30,20 @@ struct Anchor {
     // Anchors waiting in the list.
     static size_t Spare();
 };
+// Bytes of freed objects and components waiting for the next of their size (Object's operator new).
+size_t SpareObjectBytes();
 } // namespace detail
 
 class Object {
 public:
+    // Objects and components are born and freed by the dozen with every copy of a template (a guy is 9 objects
+    // and 23 components): freed ones wait, by size, for the next of their size instead of going back to the
+    // heap (Object.cpp). Over-aligned types go to the heap as usual.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
+    static void* operator new(size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, size_t size, std::align_val_t align) { ::operator delete(p, size, align); }
+
     Object() : anchor_(new detail::Anchor{this, 1}) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;

@@ -230,6 +230,13 @@ enum HookBits : uint32_t {
     kHookContactStay = 32,
 };
 
+// Which teardown hooks a type overrides: the world runs an object's disable and removal walks over handles
+// only where one of them can run (apart from the dispatched hooks, which event delivery reads by the million).
+enum TeardownHookBits : uint32_t {
+    kHookDisable = 1,
+    kHookRemove = 2,
+};
+
 class TypeInfoBase {
 public:
     explicit TypeInfoBase(std::string name) : name_(std::move(name)) {}
@@ -240,6 +247,7 @@ public:
     const FieldInfo* FindField(std::string_view name) const;
     const MethodInfo* FindMethod(std::string_view name) const;
     uint32_t Hooks() const { return hooks_; }
+    uint32_t TeardownHooks() const { return teardownHooks_; }
     virtual std::unique_ptr<Component> Create() const = 0;
     // Copies every described field from one component of this type to another.
     void CopyFields(Component& dst, const Component& src) const;
@@ -251,6 +259,7 @@ protected:
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
     uint32_t hooks_ = 0;
+    uint32_t teardownHooks_ = 0;
 };
 
 template <class T>

@@ -83,6 +83,10 @@ struct detail::WorldState {
     double accumulator = 0;
     std::vector<PendingDestroy> destroyObjects;
     std::vector<Ref<Component>> destroyComponents;
+    // The destructions being run, kept to reuse their room (handed away, the requests' lists grew anew every
+    // frame); empty between runs.
+    std::vector<PendingDestroy> destroyBatch;
+    std::vector<Ref<Component>> destroyComponentBatch;
     std::vector<std::unique_ptr<SceneObject>> graveObjects;
     std::vector<std::unique_ptr<Component>> graveComponents;
     std::vector<Ref<Component>> componentStack;  // snapshots of the activation and destruction walks
@@ -108,6 +112,7 @@ World::~World() {
         impl_->graveComponents.clear();
         impl_->graveObjects.clear();
         orderedSystems_.clear();
+        systemSlots_.clear();
         systems_.clear();
         statics_.clear();
         // A prototype can hold its own template through a field (a template that spawns copies of itself): a
@@ -441,17 +446,30 @@ void World::ActivateTree(SceneObject& o) {
     }
 }
 
+// Whether any of the object's components is to hear `hook` in a teardown walk: where none is, no hook runs
+// and the walk changes nothing but flags, so it needs no handles (a dying guy's animation frames: their one
+// hook, a renderer's disable, runs only for the frame on show).
+template <class Wants>
+static bool AnyHears(const SceneObject& o, uint32_t hook, Wants&& wants) {
+    for (const auto& c : o.Components())
+        if ((c->TeardownHooks() & hook) && wants(*c)) return true;
+    return false;
+}
+
 void World::DeactivateTree(SceneObject& o) {
     if (!o.activeInTree_) return;
     o.activeInTree_ = false;
     StopRoutines(o);
     // A hook that activates the object again ends the walk: the activation has put every part back.
     auto inactive = [&o] { return !o.activeInTree_; };
-    {
+    if (!AnyHears(o, kHookDisable, [](const Component& c) { return c.live_; })) {
+        for (auto& c : o.components_) c->live_ = false;
+    } else {
         Snapshot<Component> components(impl_->componentStack, o.components_);
         for (size_t i = 0; i < components.size() && inactive(); ++i)
             if (Component* c = components[i]) DisableComponent(*c);
     }
+    if (o.children_.empty() || !inactive()) return;
     Snapshot<SceneObject> children(impl_->objectStack, o.children_);
     for (size_t i = 0; i < children.size() && inactive(); ++i) {
         SceneObject* child = children[i];
@@ -572,7 +590,10 @@ void World::RemoveComponentNow(Component& c) {
 }
 
 void World::DestroyTree(SceneObject& o) {
-    {
+    if (!AnyHears(o, kHookRemove, [](const Component& c) { return c.created_ && !c.removed_; })) {
+        for (auto& c : o.components_)
+            if (c->created_) c->removed_ = true;
+    } else {
         Snapshot<Component> components(impl_->componentStack, o.components_);
         for (size_t i = 0; i < components.size(); ++i) {
             Component* c = components[i];
@@ -660,16 +681,23 @@ void World::ScheduleInvoke(Component& c, std::string_view method, float delay, f
     }
     impl_->invokes.push_back({Ref<Component>(&c), m, Now() + std::max(0.0f, delay), period, repeating,
                               impl_->invokeSeq++});
+    ++c.pendingInvokes_;
 }
 
 void World::CancelInvokes(Component& c, std::string_view method) {
     // Cancelled calls wait for the next run to leave the list, so a call cancelled and made again at every hit
     // (a tower piece's flash) leaves many behind: those are passed over without comparing their names.
-    for (auto& inv : impl_->invokes)
-        if (!inv.done && inv.target.Get() == &c && (method.empty() || inv.method->name == method)) inv.done = true;
+    if (c.pendingInvokes_ == 0) return;  // most components, when they go
+    for (auto& inv : impl_->invokes) {
+        if (!inv.done && inv.target.Get() == &c && (method.empty() || inv.method->name == method)) {
+            inv.done = true;
+            --c.pendingInvokes_;
+        }
+    }
 }
 
 bool World::IsInvoking(const Component& c, std::string_view method) const {
+    if (c.pendingInvokes_ == 0) return false;
     for (const auto& inv : impl_->invokes)
         if (!inv.done && inv.target.Get() == &c && (method.empty() || inv.method->name == method)) return true;
     return false;
@@ -709,6 +737,7 @@ void World::RunInvokes() {
             }
         } else {
             rec.done = true;
+            --c->pendingInvokes_;
         }
         method->call(*c, 0);
     }
@@ -830,8 +859,27 @@ void World::RunRoutines(WaitKind kind) {
 
 // ---- systems ------------------------------------------------------------------------------------
 
+size_t detail::NewSystemSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
+WorldSystem* World::FindSystemSlow(std::type_index type, size_t slot) const {
+    auto it = systems_.find(type);
+    if (it == systems_.end()) return nullptr;
+    if (systemSlots_.size() <= slot) systemSlots_.resize(slot + 1, nullptr);
+    systemSlots_[slot] = it->second.get();
+    return it->second.get();
+}
+
 void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system) {
     WorldSystem* raw = system.get();
+    // A system put in the place of another of its type: the old one leaves the loop (it is destroyed here),
+    // and the found ones are looked up again.
+    if (auto old = systems_.find(type); old != systems_.end()) {
+        std::erase(orderedSystems_, old->second.get());
+        systemSlots_.clear();
+    }
     systems_[type] = std::move(system);
     orderedSystems_.push_back(raw);
     std::stable_sort(orderedSystems_.begin(), orderedSystems_.end(),
@@ -890,11 +938,15 @@ void World::RunFrame(float realDeltaTime) {
 
 void World::EndOfFrame() {
     // Destructions requested this frame (and by the removal hooks they run).
+    // A frame run from a removal hook (a tool's) takes lists of its own.
+    std::vector<PendingDestroy> ownObjects;
+    std::vector<Ref<Component>> ownComponents;
+    const bool nested = !impl_->destroyBatch.empty() || !impl_->destroyComponentBatch.empty();
+    std::vector<PendingDestroy>& objects = nested ? ownObjects : impl_->destroyBatch;
+    std::vector<Ref<Component>>& components = nested ? ownComponents : impl_->destroyComponentBatch;
     for (int pass = 0; pass < 16; ++pass) {
-        auto objects = std::move(impl_->destroyObjects);
-        impl_->destroyObjects.clear();
-        auto components = std::move(impl_->destroyComponents);
-        impl_->destroyComponents.clear();
+        objects.swap(impl_->destroyObjects);
+        components.swap(impl_->destroyComponents);
         if (objects.empty() && components.empty()) break;
         batchingRootRemovals_ = true;
         for (auto& c : components) DestroyNow(c.Get());
@@ -908,6 +960,8 @@ void World::EndOfFrame() {
             DestroyNow(o);
         }
         batchingRootRemovals_ = false;
+        objects.clear();
+        components.clear();
         CompactRoots();
         bool onlyDelayed = std::all_of(impl_->destroyObjects.begin(), impl_->destroyObjects.end(),
                                        [&](const PendingDestroy& d) { return d.due > time_.time + 1e-9; });

@@ -39,6 +39,7 @@ namespace detail {
 std::shared_ptr<void>& WorldStaticSlot(size_t slot);
 std::shared_ptr<void>& WorldStaticSlot(World& world, size_t slot);
 struct WorldState;  // the loop's bookkeeping, in World.cpp
+size_t NewSystemSlot();  // each system type's place in a world's table of the systems already found
 } // namespace detail
 
 // An engine module plugged into the loop (physics, tweens, particles, rendering). Hooks are called at the
@@ -217,6 +218,10 @@ private:
     bool batchingRootRemovals_ = false;
     std::vector<std::shared_ptr<void>> statics_;  // WorldStatic copies by slot, after the objects in destruction
     std::map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
+    // The systems found so far by type, by the type's slot: components ask for theirs many times a frame (a
+    // dying guy's body, its splat, its tween), and a map lookup compares type names.
+    mutable std::vector<WorldSystem*> systemSlots_;
+    WorldSystem* FindSystemSlow(std::type_index type, size_t slot) const;
     std::vector<WorldSystem*> orderedSystems_;
     TimeState time_;
     LayerTable layers_;
@@ -228,8 +233,9 @@ private:
 
 template <class T>
 T* World::FindSystem() const {
-    auto it = systems_.find(std::type_index(typeid(T)));
-    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    static const size_t slot = detail::NewSystemSlot();
+    if (slot < systemSlots_.size() && systemSlots_[slot]) return static_cast<T*>(systemSlots_[slot]);
+    return static_cast<T*>(FindSystemSlow(std::type_index(typeid(T)), slot));
 }
 
 template <class T>

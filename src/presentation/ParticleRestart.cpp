@@ -2,11 +2,17 @@
 
 #include "engine/render/ParticleSystem.h"
 
+#include <vector>
+
 namespace game {
 
 void RestartParticles(engine::SceneObject& object) {
-    for (engine::ParticleSystem* effect : object.GetComponentsInTree<engine::ParticleSystem>(true))
-        effect->SetTime(0);
+    // Every splat restarts its effect (80 a frame at a crowd's impact): one list serves them all, since
+    // restarting a particle system runs no game code that could come back here.
+    static std::vector<engine::ParticleSystem*> effects;
+    effects.clear();
+    object.GetComponentsInTree(effects, /*includeInactive=*/true);
+    for (engine::ParticleSystem* effect : effects) effect->SetTime(0);
 }
 
 } // namespace game

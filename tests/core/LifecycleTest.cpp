@@ -215,6 +215,75 @@ TEST_F(Lifecycle, DestroyNowRunsRemovalAtOnceForTheWholeTree) {
     EXPECT_EQ(tw.world.ObjectCount(), 0u);
 }
 
+namespace {
+// A hook declared by a base type only; and a component with no teardown hook at all.
+class InheritedRecorder : public Recorder {
+    TOPPLE_COMPONENT(InheritedRecorder)
+public:
+    static void Describe(TypeInfo<InheritedRecorder>&) {}
+};
+TOPPLE_REGISTER_COMPONENT(InheritedRecorder)
+
+class Plain : public Component {
+    TOPPLE_COMPONENT(Plain)
+public:
+    static void Describe(TypeInfo<Plain>&) {}
+};
+TOPPLE_REGISTER_COMPONENT(Plain)
+
+// Destroys and makes objects in its disable hook.
+class Rearranger : public Component {
+    TOPPLE_COMPONENT(Rearranger)
+public:
+    static void Describe(TypeInfo<Rearranger>&) {}
+    Ref<SceneObject> victim;
+    Ref<SceneObject> parentForNew;
+    void OnDisable() override {
+        if (gJournal) gJournal->push_back("x:Disable");
+        if (victim) world()->DestroyNow(victim.Get());
+        if (parentForNew) world()->CreateObject("New", parentForNew.Get()).AddComponent<Recorder>()->label = "n";
+    }
+};
+TOPPLE_REGISTER_COMPONENT(Rearranger)
+} // namespace
+
+TEST_F(Lifecycle, TeardownReachesEveryDeclaredHookAcrossObjectsThatDeclareNone) {
+    // P: no hooks. A: a hook from a base type, and a plain one. B: hidden (disabled), so removal only.
+    // C: plain, with a child D that hears everything. E: a hook that destroys G, outside the tree, and adds an
+    // object under C. F: after E.
+    auto& p = tw.world.CreateObject("P");
+    p.AddComponent<Plain>();
+    auto& a = tw.world.CreateObject("A", &p);
+    a.AddComponent<Plain>();
+    a.AddComponent<InheritedRecorder>()->label = "a";
+    auto& b = tw.world.CreateObject("B", &p);
+    auto* hidden = b.AddComponent<Recorder>();
+    hidden->label = "b";
+    hidden->SetEnabled(false);
+    auto& c = tw.world.CreateObject("C", &p);
+    c.AddComponent<Plain>();
+    tw.world.CreateObject("D", &c).AddComponent<Recorder>()->label = "d";
+    auto& e = tw.world.CreateObject("E", &p);
+    auto& f = tw.world.CreateObject("F", &p);
+    f.AddComponent<Recorder>()->label = "f";
+    auto* x = e.AddComponent<Rearranger>();
+    auto& g = tw.world.CreateObject("G");
+    g.AddComponent<Recorder>()->label = "g";
+    x->victim = &g;
+    x->parentForNew = &c;
+    tw.Frames(1);
+    journal.clear();
+    Ref<SceneObject> pHandle = &p;
+    tw.world.DestroyNow(&p);
+    EXPECT_FALSE(pHandle);
+    // G goes within E's hook; the object made under C goes with the tree, never created (C is already off).
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:Disable", "d:Disable", "x:Disable", "g:Disable", "g:Remove",
+                                                 "f:Disable", "a:Remove", "b:Remove", "d:Remove", "f:Remove"}));
+    EXPECT_EQ(tw.world.ObjectCount(), 0u);
+    tw.Frames(1);
+    EXPECT_EQ(tw.world.ObjectCount(), 0u);
+}
+
 TEST_F(Lifecycle, TemplateCopyRemapsInsideReferencesAndKeepsOutsideOnes) {
     auto& outside = tw.world.CreateObject("Outside");
     auto proto = SceneObject::CreateDetached("Guy");

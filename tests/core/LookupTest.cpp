@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace engine;
 
 namespace {
@@ -139,4 +141,67 @@ TEST(Lookup, ReusedAnchorsLeaveOldHandlesEmptyAndNewOnesTrue) {
     tw.Frames(1);
     EXPECT_FALSE(nextRef);
     for (const auto& f : fresh) EXPECT_TRUE(f);
+}
+
+TEST(Lookup, FreedObjectsAndComponentsServeTheNextOfTheirSize) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under the address sanitizer every object goes back to the heap";
+#else
+    test::TestWorld tw;
+    auto make = [&] {
+        auto& o = tw.world.CreateObject("Reused");
+        o.AddComponent<Derived>();
+        o.AddComponent<Other>();
+        return &o;
+    };
+    SceneObject* first = make();
+    const std::set<const Component*> firstComponents = {first->Components()[0].get(), first->Components()[1].get()};
+    Ref<SceneObject> stale = first;
+    Ref<Derived> staleDerived = first->GetComponent<Derived>();
+    tw.Frames(1);
+    const size_t before = detail::SpareObjectBytes();
+    tw.world.Destroy(first);
+    tw.Frames(1);
+    EXPECT_GE(detail::SpareObjectBytes(), before + sizeof(SceneObject) + sizeof(Derived) + sizeof(Other));
+
+    // The next object and components of the same sizes take the freed memory; the old handles stay empty.
+    SceneObject* second = make();
+    EXPECT_EQ(second, first);
+    for (const auto& c : second->Components()) EXPECT_TRUE(firstComponents.count(c.get()));
+    EXPECT_EQ(detail::SpareObjectBytes(), before);
+    EXPECT_FALSE(stale);
+    EXPECT_FALSE(staleDerived);
+    Ref<Derived> fresh = second->GetComponent<Derived>();
+    EXPECT_TRUE(fresh);
+    EXPECT_EQ(second->name(), "Reused");
+    EXPECT_TRUE(second->IsLive());
+#endif
+}
+
+namespace {
+struct CountingSystem : WorldSystem {
+    explicit CountingSystem(World&) {}
+    int* renders = nullptr;
+    void Render() override { ++*renders; }
+};
+} // namespace
+
+TEST(Lookup, ASystemPutInThePlaceOfAnotherIsTheOneFoundAndRun) {
+    test::TestWorld tw;
+    int oldRenders = 0, newRenders = 0;
+    CountingSystem& old = tw.world.System<CountingSystem>();
+    old.renders = &oldRenders;
+    EXPECT_EQ(tw.world.FindSystem<CountingSystem>(), &old);
+    tw.Frames(1);
+    EXPECT_EQ(oldRenders, 1);
+
+    auto replacement = std::make_unique<CountingSystem>(tw.world);
+    replacement->renders = &newRenders;
+    CountingSystem* raw = replacement.get();
+    tw.world.AddSystem(std::type_index(typeid(CountingSystem)), std::move(replacement));
+    EXPECT_EQ(tw.world.FindSystem<CountingSystem>(), raw);
+    EXPECT_EQ(&tw.world.System<CountingSystem>(), raw);
+    tw.Frames(2);  // the old one is gone: running it would read freed memory
+    EXPECT_EQ(oldRenders, 1);
+    EXPECT_EQ(newRenders, 2);
 }

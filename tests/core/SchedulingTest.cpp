@@ -91,6 +91,26 @@ TEST_F(Scheduling, InvokeRepeatingAndCancel) {
     c->CancelInvoke();
     tw.Seconds(2, 0.05f);
     EXPECT_EQ(c->ticks, 3);
+    EXPECT_FALSE(c->IsInvoking());
+
+    // By name: the other calls stay, and a call made again after a cancel or a run is pending again.
+    c->InvokeRepeating("Tick", 0.5f, 0.5f);
+    c->Invoke("Win", 0.2f);
+    c->Invoke("Win", 2);
+    c->CancelInvoke("Tick");
+    EXPECT_FALSE(c->IsInvoking("Tick"));
+    EXPECT_TRUE(c->IsInvoking("Win"));
+    tw.Seconds(0.5f, 0.05f);
+    EXPECT_EQ(c->wins, 1);
+    EXPECT_TRUE(c->IsInvoking("Win"));  // the second one
+    c->CancelInvoke("Win");
+    EXPECT_FALSE(c->IsInvoking());
+    c->Invoke("Tick", 0.1f);
+    EXPECT_TRUE(c->IsInvoking("Tick"));
+    tw.Seconds(3, 0.05f);
+    EXPECT_EQ(c->ticks, 4);
+    EXPECT_EQ(c->wins, 1);
+    EXPECT_FALSE(c->IsInvoking());
 }
 
 TEST_F(Scheduling, RepeatingCallsRunEveryTickThatFellDueInDueOrder) {
