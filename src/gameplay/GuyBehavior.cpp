@@ -67,6 +67,8 @@ void GuyBehavior::SetLayer(const char* layerName) { sceneObject().SetLayer(engin
 
 void GuyBehavior::OnCreate() {
     readyLayer = engine::Layers::NameToLayer("GuyReady");
+    deadLayer = engine::Layers::NameToLayer("GuyDead");
+    groundMask = Splatter::GroundMask();
     splatter = GetComponent<Splatter>();
     flipState = GetComponent<FlipbookStateManager>();
 }
@@ -186,7 +188,7 @@ void GuyBehavior::Die() {
     if (isDead || !hasStarted) return;
     isDead = true;
     isFired = true;
-    SetLayer("GuyDead");
+    sceneObject().SetLayer(deadLayer);
     if (LevelFlow* flow = LevelFlow::singleton.Get()) {
         LevelFlow::RemoveGuy(flow->activeGuys, this);
         LevelFlow::RemoveGuy(flow->firedGuys, this);
@@ -197,7 +199,7 @@ void GuyBehavior::Die() {
     switch (reaction) {
     case CollisionReaction::SPLAT:
         // Struck over water (or the void) there is nothing to splat on: the guy drops, free of its locks.
-        if (!Splatter::FindGround(transform().Position(), ground)) {
+        if (!Splatter::FindGround(transform().Position(), groundMask, ground)) {
             SetMeshMaterials(sceneObject(), Essentials::GetMaterial(Materials::DEADGUY));
             engine::Destroy(&sceneObject(), kFallRemoveDelay);
             break;

@@ -107,6 +107,9 @@ private:
     void SetLayer(const char* layerName);
 
     int readyLayer = -1;  // "GuyReady", looked up once: contact hooks test it for every contact of every step
+    // "GuyDead" and the "Ground" mask, looked up once: a crowd's impact has 80 guys die a frame.
+    int deadLayer = -1;
+    uint32_t groundMask = 0;
 };
 
 } // namespace game

@@ -25,9 +25,13 @@ void Splatter::Splat() { SplatWith(blueTemplates, 0, transform().Position()); }
 
 void Splatter::SplatEnemy() { SplatWith(redTemplates, 1, transform().Position() - engine::Vec3(0, 0.3f, 0)); }
 
-bool Splatter::FindGround(engine::Vec3 from, engine::RaycastHit& hit) {
-    return engine::Physics::Raycast(from, {0, -1, 0}, kMaxDrop, engine::Layers::GetMask({"Ground"}), hit);
+bool Splatter::FindGround(engine::Vec3 from, engine::RaycastHit& hit) { return FindGround(from, GroundMask(), hit); }
+
+bool Splatter::FindGround(engine::Vec3 from, uint32_t groundMask, engine::RaycastHit& hit) {
+    return engine::Physics::Raycast(from, {0, -1, 0}, kMaxDrop, groundMask, hit);
 }
+
+uint32_t Splatter::GroundMask() { return engine::Layers::GetMask({"Ground"}); }
 
 engine::Quat Splatter::LyingFlat(float angle) {
     return engine::AngleAxis(angle, {0, 1, 0}) * engine::AngleAxis(90, {1, 0, 0});

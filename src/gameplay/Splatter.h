@@ -27,6 +27,9 @@ public:
 
     // The ground straight below `from`, at most kMaxDrop down; false over water or the void.
     static bool FindGround(engine::Vec3 from, engine::RaycastHit& hit);
+    // The same with the "Ground" layer's mask already looked up (GroundMask()), for a caller that asks often.
+    static bool FindGround(engine::Vec3 from, uint32_t groundMask, engine::RaycastHit& hit);
+    static uint32_t GroundMask();
     // A stain laid flat on the ground (its forward straight down), spun `angle` degrees about the vertical.
     static engine::Quat LyingFlat(float angle);
 
