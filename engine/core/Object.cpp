@@ -108,7 +108,7 @@ size_t SpareObjectBytes() { return spareBytes; }
 
 namespace engine {
 
-void* Object::operator new(size_t size) {
+void* detail::TakeSpareBlock(size_t size) {
     if constexpr (!detail::kKeepSpares) return ::operator new(size);
     const size_t sizeClass = detail::SizeClass(size);
     if (sizeClass >= detail::kClasses) return ::operator new(size);
@@ -120,7 +120,7 @@ void* Object::operator new(size_t size) {
     return block;
 }
 
-void Object::operator delete(void* p, size_t size) {
+void detail::GiveSpareBlock(void* p, size_t size) {
     if (!p) return;
     if constexpr (!detail::kKeepSpares) {
         ::operator delete(p, size);
@@ -139,5 +139,8 @@ void Object::operator delete(void* p, size_t size) {
     detail::spareBlocks[sizeClass] = ::new (p) detail::SpareBlock{detail::spareBlocks[sizeClass]};
     detail::spareBytes += blockSize;
 }
+
+void* Object::operator new(size_t size) { return detail::TakeSpareBlock(size); }
+void Object::operator delete(void* p, size_t size) { detail::GiveSpareBlock(p, size); }
 
 } // namespace engine

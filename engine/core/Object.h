@@ -32,11 +32,27 @@ struct Anchor {
 };
 // Bytes of freed objects and components waiting for the next of their size (Object's operator new).
 size_t SpareObjectBytes();
+// A block of `size` bytes from those lists (or the heap), and one given back to them.
+void* TakeSpareBlock(size_t size);
+void GiveSpareBlock(void* p, size_t size);
+
+// An allocator over the same lists, for the small lists every object holds (its components).
+template <class T>
+struct SpareAllocator {
+    using value_type = T;
+    SpareAllocator() = default;
+    template <class U>
+    SpareAllocator(const SpareAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(TakeSpareBlock(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { GiveSpareBlock(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const SpareAllocator<U>&) const { return true; }
+};
 } // namespace detail
 
 class Object {
 public:
-    // Objects and components are born and freed by the dozen with every copy of a template (a guy is 9 objects
+    // Objects and components are born and freed by the dozen with every copy of a template (a guy is 10 objects
     // and 23 components): freed ones wait, by size, for the next of their size instead of going back to the
     // heap (Object.cpp). Over-aligned types go to the heap as usual.
     static void* operator new(size_t size);

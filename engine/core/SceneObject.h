@@ -81,7 +81,9 @@ public:
     template <class T> std::vector<T*> GetComponentsInTree(bool includeInactive = false) const;
     template <class T> void GetComponentsInTree(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T> T* GetComponentInAncestors() const;
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Its components; the list's room comes from the lists of freed blocks, as the objects' own memory does.
+    using ComponentList = std::vector<std::unique_ptr<Component>, detail::SpareAllocator<std::unique_ptr<Component>>>;
+    const ComponentList& Components() const { return components_; }
 
     // Survives scene loads (only for root objects; a child follows its root).
     bool keptAcrossLoads = false;
@@ -104,7 +106,7 @@ private:
     World* world_ = nullptr;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
 };
 
 } // namespace engine

@@ -390,8 +390,8 @@ static void QueueStart(detail::WorldState& impl, Component& c) {
 template <class T>
 class World::Snapshot {
 public:
-    template <class Owned>
-    Snapshot(std::vector<Ref<T>>& stack, const std::vector<std::unique_ptr<Owned>>& from)
+    template <class List>
+    Snapshot(std::vector<Ref<T>>& stack, const List& from)
         : stack_(stack), base_(stack.size()) {
         for (const auto& p : from) stack.emplace_back(p.get());
         end_ = stack.size();
