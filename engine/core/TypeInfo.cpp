@@ -66,7 +66,7 @@ const MethodInfo* TypeInfoBase::FindMethod(std::string_view name) const {
 }
 
 void TypeInfoBase::CopyFields(Component& dst, const Component& src) const {
-    for (const auto& f : fields_) f.type->copy(f.address(dst), f.address(const_cast<Component&>(src)));
+    for (const auto& f : fields_) f.copy(dst, src);
 }
 
 namespace {
@@ -103,8 +103,13 @@ bool HoldsReferences(const ValueType& t) {
 void TypeInfoBase::ForEachReference(Component& c, const std::function<void(const ValueType&, void*)>& f) const {
     // Every copy of a template runs this on each of its components: the numbers, colours and assets are passed
     // over without working out where they are.
-    for (const auto& field : fields_)
-        if (HoldsReferences(*field.type)) VisitReferences(*field.type, field.address(c), f);
+    if (referenceFieldsOf_ != fields_.size()) {
+        referenceFields_.clear();
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (HoldsReferences(*fields_[i].type)) referenceFields_.push_back(i);
+        referenceFieldsOf_ = fields_.size();
+    }
+    for (size_t i : referenceFields_) VisitReferences(*fields_[i].type, fields_[i].address(c), f);
 }
 
 namespace {

@@ -43,7 +43,6 @@ enum class ValueKind { Bool, Int, Float, String, Enum, Vec2, Vec3, Vec4, Color, 
 struct ValueType {
     ValueKind kind;
     std::string name;
-    void (*copy)(void* dst, const void* src) = nullptr;
 
     // Int / Float: numbers of any width, read and written as double; Int also carries its range.
     double (*getNumber)(const void*) = nullptr;
@@ -115,9 +114,6 @@ template <class U> struct IsShared<std::shared_ptr<U>> : std::true_type { using 
 template <class T> struct ListTraits;
 template <class E, class A> struct ListTraits<std::vector<E, A>> { using Element = E; };
 template <class E, size_t N> struct ListTraits<std::array<E, N>> { using Element = E; };
-
-template <class T>
-void CopyValue(void* dst, const void* src) { *static_cast<T*>(dst) = *static_cast<const T*>(src); }
 
 ValueType MakeBasic(ValueKind kind, std::string name);
 
@@ -196,11 +192,7 @@ ValueType BuildValueType() {
 
 template <class T>
 const ValueType& ValueTypeOf() {
-    static const ValueType type = [] {
-        ValueType v = detail::BuildValueType<T>();
-        v.copy = &detail::CopyValue<T>;
-        return v;
-    }();
+    static const ValueType type = detail::BuildValueType<T>();
     return type;
 }
 
@@ -212,6 +204,9 @@ struct FieldInfo {
     std::function<void*(Component&)> address;
     // What is wrong with a value read from content, or empty; null: any value of the type will do.
     std::function<std::string(const void*)> check;
+    // Copies the field from one component of the type to another in one call: every copy of a template does
+    // this for each field of each of its components.
+    std::function<void(Component&, const Component&)> copy;
 };
 
 struct MethodInfo {
@@ -257,6 +252,10 @@ public:
 protected:
     std::string name_;
     std::vector<FieldInfo> fields_;
+    // Which fields can hold a reference, worked out at the first walk over them (and again if a field was
+    // added since): most of a template's components hold none.
+    mutable std::vector<size_t> referenceFields_;
+    mutable size_t referenceFieldsOf_ = size_t(-1);
     std::vector<MethodInfo> methods_;
     uint32_t hooks_ = 0;
     uint32_t teardownHooks_ = 0;
@@ -270,7 +269,10 @@ public:
     template <class M>
     TypeInfo& Field(std::string name, M T::*member) {
         fields_.push_back({std::move(name), &ValueTypeOf<M>(),
-                           [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); }});
+                           [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); }, nullptr,
+                           [member](Component& dst, const Component& src) {
+                               static_cast<T&>(dst).*member = static_cast<const T&>(src).*member;
+                           }});
         return *this;
     }
     // A rule for the last field's values from content, beyond their type: `problem` returns what is wrong

@@ -290,17 +290,11 @@ std::unique_ptr<SceneObject> CloneTree(const SceneObject& src, CloneMap& map) {
     return dst;
 }
 
-void Remap(SceneObject& o, const CloneMap& map) {
-    for (const auto& comp : o.Components()) {
-        comp->Type().ForEachReference(*comp, [&](const ValueType& t, void* address) {
-            Object* target = t.getRef(address);
-            if (!target) return;
-            auto it = std::lower_bound(map.begin(), map.end(), target,
-                                       [](const auto& entry, const Object* key) { return std::less<const Object*>()(entry.first, key); });
-            if (it != map.end() && it->first == target) t.setRef(address, it->second);
-        });
-    }
-    for (const auto& child : o.Children()) Remap(*child, map);
+using RefVisitor = std::function<void(const ValueType&, void*)>;
+
+void Remap(SceneObject& o, const RefVisitor& remap) {
+    for (const auto& comp : o.Components()) comp->Type().ForEachReference(*comp, remap);
+    for (const auto& child : o.Children()) Remap(*child, remap);
 }
 } // namespace
 
@@ -309,7 +303,14 @@ std::unique_ptr<SceneObject> World::CloneDetached(const SceneObject& original) {
     map.reserve(64);
     auto copy = CloneTree(original, map);
     std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
-    Remap(*copy, map);
+    const RefVisitor remap = [&map](const ValueType& t, void* address) {
+        Object* target = t.getRef(address);
+        if (!target) return;
+        auto it = std::lower_bound(map.begin(), map.end(), target,
+                                   [](const auto& entry, const Object* key) { return std::less<const Object*>()(entry.first, key); });
+        if (it != map.end() && it->first == target) t.setRef(address, it->second);
+    };
+    Remap(*copy, remap);
     return copy;
 }
 
