@@ -48,7 +48,9 @@ public:
 
     // ---- hierarchy ----
     SceneObject* Parent() const { return parent_; }
-    const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children_; }
+    // Its children (and a world's roots); the list's room comes from the lists of freed blocks.
+    using ObjectList = std::vector<std::unique_ptr<SceneObject>, detail::SpareAllocator<std::unique_ptr<SceneObject>>>;
+    const ObjectList& Children() const { return children_; }
     int ChildCount() const { return int(children_.size()); }
     SceneObject& Child(int i) const { return *children_[size_t(i)]; }
     // Moves this object under `parent` (nullptr: to the scene root), keeping the world or the local placement.
@@ -81,7 +83,7 @@ public:
     template <class T> std::vector<T*> GetComponentsInTree(bool includeInactive = false) const;
     template <class T> void GetComponentsInTree(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T> T* GetComponentInAncestors() const;
-    // Its components; the list's room comes from the lists of freed blocks, as the objects' own memory does.
+    // Its components; the list's room comes from the lists of freed blocks, as the object's own memory does.
     using ComponentList = std::vector<std::unique_ptr<Component>, detail::SpareAllocator<std::unique_ptr<Component>>>;
     const ComponentList& Components() const { return components_; }
 
@@ -105,7 +107,7 @@ private:
     Transform transform_;
     World* world_ = nullptr;
     SceneObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> children_;
+    ObjectList children_;
     ComponentList components_;
 };
 

@@ -134,7 +134,7 @@ public:
     void DestroyNow(Component* component);
     void KeepAcrossLoads(SceneObject* object);
 
-    const std::vector<std::unique_ptr<SceneObject>>& Roots() const {
+    const SceneObject::ObjectList& Roots() const {
         CompactRoots();
         return roots_;
     }
@@ -213,7 +213,7 @@ private:
     static void FollowCurrent();  // after any change of the current world: the cached pointers follow
 
     std::unique_ptr<detail::WorldState> impl_;
-    mutable std::vector<std::unique_ptr<SceneObject>> roots_;  // mutable: readers compact it (CompactRoots)
+    mutable SceneObject::ObjectList roots_;  // mutable: readers compact it (CompactRoots)
     mutable size_t deadRoots_ = 0;
     bool batchingRootRemovals_ = false;
     std::vector<std::shared_ptr<void>> statics_;  // WorldStatic copies by slot, after the objects in destruction
