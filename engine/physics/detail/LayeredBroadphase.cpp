@@ -6,10 +6,10 @@ namespace engine::detail {
 
 namespace {
 
-// How many steps of its last move a moving leaf's box reaches ahead. A flying guy then leaves its box every
-// 13th step instead of every 5th with 4 steps (0.33 M instructions less per flight frame at 2,000 guys); 24 made
-// spawning dearer, the longer boxes meeting the gates' triggers sooner.
-constexpr btScalar kStepsAhead = 12;
+// How many steps of its last move a moving leaf's box reaches ahead. Twelve made a flying crowd's frame 4%
+// cheaper (a guy re-sorted every 13th step instead of every 5th), but the longer boxes met the towers early
+// enough for their partner lists and the solver's rows to grow in flight, a heap allocation in a steady frame.
+constexpr btScalar kStepsAhead = 4;
 
 // The main broadphase numbers its proxies' stages 0 to STAGECOUNT; this one marks a layer tree's proxy.
 constexpr int kLayeredStage = -1;
