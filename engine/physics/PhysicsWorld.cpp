@@ -477,11 +477,7 @@ struct PhysicsWorld::Impl {
         // its box overlaps, so Bullet keeps those awake itself; a sleeping or kinematic one does not.
         const bool shrinks = scale.x < s.scale.x || scale.y < s.scale.y || scale.z < s.scale.z;
         if (shrinks && (b.isKinematic_ || !s.rb->isActive())) WakeAround(*s.rb);
-        if (!ResizeShape(*cs.btShape, desc)) {
-            std::unique_ptr<btCollisionShape> shape = BuildShape(desc);
-            s.rb->setCollisionShape(shape.get());
-            cs.btShape = std::move(shape);
-        }
+        Reshape(*s.rb, cs.btShape, desc);
         cs.shape = desc;
         const btTransform objectPose = ObjectPose(t);
         s.offset = objectPose.inverse() * ColliderPose(c);
@@ -606,11 +602,7 @@ struct PhysicsWorld::Impl {
         if (resized) {
             // Only its size changed (a gate's punch, every step of it): a shape of the new size on the same
             // object, which keeps its proxy and its pairs, where removing and adding it walks every pair twice.
-            if (!ResizeShape(*s.btShape, desc)) {
-                std::unique_ptr<btCollisionShape> shape = BuildShape(desc);
-                s.object->setCollisionShape(shape.get());
-                s.btShape = std::move(shape);
-            }
+            Reshape(*s.object, s.btShape, desc);
             s.shape = desc;
         }
         s.object->setWorldTransform(ColliderPose(c));

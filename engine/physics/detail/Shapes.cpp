@@ -53,4 +53,11 @@ bool ResizeShape(btCollisionShape& shape, const ShapeDesc& d) {
     return true;
 }
 
+void Reshape(btCollisionObject& object, std::unique_ptr<btCollisionShape>& held, const ShapeDesc& d) {
+    if (held && ResizeShape(*held, d)) return;
+    std::unique_ptr<btCollisionShape> shape = BuildShape(d);
+    object.setCollisionShape(shape.get());
+    held = std::move(shape);
+}
+
 } // namespace engine::detail

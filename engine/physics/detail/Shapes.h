@@ -4,11 +4,12 @@
 // place, a shape holds exactly what a new one of that size would (its dimensions and margin; the local
 // scaling stays one). Bullet keeps nothing else from a shape: a manifold takes its breaking distance when it
 // is made, whether the shape is new or resized. Only engine/physics uses this.
-//   if (!ResizeShape(*shape, desc)) shape = BuildShape(desc);
+//   Reshape(*body, heldShape, desc);
 #pragma once
 
 #include "engine/physics/Collider.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
 #include <memory>
@@ -19,5 +20,8 @@ std::unique_ptr<btCollisionShape> BuildShape(const ShapeDesc& d);
 // Gives the shape the size `d` says, if it is of d's kind (a capsule along d's axis, or a sphere); false,
 // untouched, for any other (a box's dimensions depend on its margin's history: it is built again).
 bool ResizeShape(btCollisionShape& shape, const ShapeDesc& d);
+// Gives the object's shape, held by `held`, the size `d` says: in place where ResizeShape can, else a new shape
+// that `held` keeps and the object takes.
+void Reshape(btCollisionObject& object, std::unique_ptr<btCollisionShape>& held, const ShapeDesc& d);
 
 } // namespace engine::detail
