@@ -44,17 +44,20 @@ private:
         const auto levels = ByGuys("BM_StressLevel/");
         if (levels.empty()) return;
         static const char* const kPhases[] = {"spawning", "flight", "impact", "waiting"};
-        std::printf("\nWhole stress levels, ms per frame of one core; raw: Bullet alone with the same bodies, mean step\n");
-        std::printf("(tree and sap step on their own from the start of the phase, mirrored is set to the engine's poses);\n");
-        std::printf("allocs: heap allocations per frame, most: in the phase's worst frame\n");
-        std::printf("%6s %-9s %6s | %6s %6s %6s | %6s %6s %8s | %5s | %8s %6s\n", "guys", "phase", "frames", "mean", "p99", "max",
-                    "tree", "sap", "mirrored", "ratio", "allocs", "most");
+        std::printf("\nWhole stress levels, ms per frame of one core, each frame's least over %.0f plays; raw: Bullet alone with\n",
+                    Counter(*levels.begin()->second, "plays"));
+        std::printf("the same bodies, mean step (tree and sap step on their own from the start of the phase, mirrored is set to\n");
+        std::printf("the engine's poses); p99 plays: the plays' own p99s, least to most; allocs: heap allocations per frame,\n");
+        std::printf("most: in the phase's worst frame\n");
+        std::printf("%6s %-9s %6s | %6s %6s %6s %13s | %6s %6s %8s | %5s | %8s %6s\n", "guys", "phase", "frames", "mean", "p99", "max",
+                    "p99 plays", "tree", "sap", "mirrored", "ratio", "allocs", "most");
         for (const auto& [guys, run] : levels) {
             for (const char* phase : kPhases) {
                 const std::string p = phase;
-                std::printf("%6d %-9s %6.0f | %6.2f %6.2f %6.2f", guys, phase, Counter(*run, (p + "_frames").c_str()),
+                std::printf("%6d %-9s %6.0f | %6.2f %6.2f %6.2f %6.2f-%6.2f", guys, phase, Counter(*run, (p + "_frames").c_str()),
                             Counter(*run, (p + "_mean").c_str()), Counter(*run, (p + "_p99").c_str()),
-                            Counter(*run, (p + "_max").c_str()));
+                            Counter(*run, (p + "_max").c_str()), Counter(*run, (p + "_p99_least").c_str()),
+                            Counter(*run, (p + "_p99_most").c_str()));
                 const double tree = Counter(*run, (p + "_tree").c_str()), sap = Counter(*run, (p + "_sap").c_str());
                 if (tree > 0) {
                     // In flight the engine is held to the faster raw world, elsewhere to the tree stepping steadily.
