@@ -67,3 +67,67 @@ TEST(DynamicsWorld, StepsAsBulletsOwnWithAndWithoutContinuousCollision) {
 }
 
 } // namespace
+
+namespace {
+
+// Bodies that fly free of gravity, turning or not, two of them head-on into each other, beside two that fall:
+// the integration takes the prediction only where nothing changed a body since it was made (a turning body's
+// gyroscopic term changes its spin a little at every step).
+template <class World>
+struct Flight : BareWorld<World> {
+    using BareWorld<World>::world;
+    btSphereShape ball{0.5f};
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+    Flight() {
+        btVector3 inertia;
+        ball.calculateLocalInertia(1, inertia);
+        struct Launch {
+            btVector3 at, velocity, spin;
+            bool falls;
+        };
+        const Launch launches[] = {
+            {{0, 5, 0}, {3, 0, 1}, {0, 0, 0}, false},      {{0, 8, 4}, {-2, 0.5f, 0}, {0, 2, 0}, false},
+            {{4, 6, -3}, {0, 0, -4}, {1, -3, 0.5f}, false}, {{-6, 7, 0}, {0.25f, 0, 0}, {0, 0, 7}, false},
+            {{-10, 3, 10}, {8, 0, 0}, {0, 0, 0}, false},    {{10, 3, 10}, {-8, 0, 0}, {0, 1, 0}, false},  // meet at x = 0
+            {{20, 20, 0}, {0, 0, 0}, {0, 0, 0}, true},      {{-20, 20, 0}, {1, 0, 0}, {0, 3, 0}, true},
+        };
+        for (const Launch& l : launches) {
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &ball, inertia);
+            info.m_startWorldTransform.setOrigin(l.at);
+            bodies.push_back(std::make_unique<btRigidBody>(info));
+            btRigidBody& b = *bodies.back();
+            world.addRigidBody(&b);
+            if (!l.falls) b.setGravity(btVector3(0, 0, 0));
+            b.setLinearVelocity(l.velocity);
+            b.setAngularVelocity(l.spin);
+            b.setActivationState(DISABLE_DEACTIVATION);
+        }
+    }
+    ~Flight() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+    }
+};
+
+TEST(DynamicsWorld, IntegratesFlyingAndFallingBodiesAsBulletsOwn) {
+    Flight<engine::detail::DynamicsWorld> mine;
+    Flight<btDiscreteDynamicsWorld> reference;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        mine.Steps(15);
+        reference.Steps(15);
+        ExpectSamePoses(mine.bodies, reference.bodies);
+        // A game steering a body between steps: its next prediction starts from the new velocity.
+        mine.bodies[1]->setLinearVelocity(btVector3(btScalar(round), 0, -1));
+        reference.bodies[1]->setLinearVelocity(btVector3(btScalar(round), 0, -1));
+    }
+    // The head-on pair met and bounced back.
+    EXPECT_LT(mine.bodies[4]->getLinearVelocity().x(), 0);
+    // The two that fly straight took the prediction at nearly every step; the falling bodies and the collision
+    // never did.
+    const long long flyingSteps = 6 * 90;
+    EXPECT_GT(mine.world.ReusedPredictions(), 150);
+    EXPECT_LT(mine.world.ReusedPredictions(), flyingSteps);
+}
+
+} // namespace

@@ -4,19 +4,26 @@
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
+#include <cstring>
+
 namespace engine::detail {
 
 DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                              btCollisionConfiguration* config)
     : IndexedDynamicsWorld(dispatcher, broadphase, solver, config), pooled_(dynamic_cast<PooledDispatcher*>(dispatcher)) {}
 
+// Bullet's continuous-collision work acts only on bodies with a threshold (and on the predictive manifolds it
+// made before, of which there are none without one).
+bool DynamicsWorld::AnyContinuous() const {
+    if (m_predictiveManifolds.size() > 0) return true;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) return true;
+    return false;
+}
+
 void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
-    // Bullet's pass acts only on bodies with a threshold (and on the predictive manifolds it made before,
-    // of which there are none without one); the hit fraction it resets, the integration resets as well.
-    bool anyContinuous = m_predictiveManifolds.size() > 0;
-    for (int i = 0; i < m_nonStaticRigidBodies.size() && !anyContinuous; ++i)
-        anyContinuous = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
-    if (!anyContinuous) return;
+    // The hit fraction Bullet's pass resets, the integration resets as well.
+    if (!AnyContinuous()) return;
     ++predictiveSteps_;
     IndexedDynamicsWorld::createPredictiveContacts(timeStep);
 }
@@ -32,12 +39,55 @@ btScalar DynamicsWorld::Retention::Of(btScalar damping, btScalar step) {
 
 void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     // Bullet's pass, with btRigidBody::applyDamping's two products taken from the retentions.
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    const int n = m_nonStaticRigidBodies.size();
+    if (predictions_.size() < n) predictions_.resize(n);
+    for (int i = 0; i < n; ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
+        Prediction& p = predictions_[i];
+        p.body = nullptr;
         if (body->isStaticOrKinematicObject()) continue;
         body->setLinearVelocity(body->getLinearVelocity() * linearRetention_.Of(body->getLinearDamping(), timeStep));
         body->setAngularVelocity(body->getAngularVelocity() * angularRetention_.Of(body->getAngularDamping(), timeStep));
         body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        p = {body, body->getWorldTransform(), body->getLinearVelocity(), body->getAngularVelocity()};
+    }
+}
+
+namespace {
+// Bitwise, so that a zero's sign or a NaN counts as a change; the padding lanes are not compared.
+bool Same(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0; }
+} // namespace
+
+bool DynamicsWorld::PredictionStands(const Prediction& p, const btRigidBody& body) const {
+    const btTransform& t = body.getWorldTransform();
+    const btMatrix3x3& basis = t.getBasis();
+    return p.body == &body && Same(p.linear, body.getLinearVelocity()) && Same(p.angular, body.getAngularVelocity()) &&
+           Same(p.from.getOrigin(), t.getOrigin()) && Same(p.from.getBasis()[0], basis[0]) &&
+           Same(p.from.getBasis()[1], basis[1]) && Same(p.from.getBasis()[2], basis[2]);
+}
+
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    // The motion clamping of bodies with a CCD threshold and the speculative restitution are Bullet's alone.
+    if (m_applySpeculativeContactRestitution || (getDispatchInfo().m_useContinuous && AnyContinuous())) {
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        return;
+    }
+    // Bullet's integration otherwise: the squared motion it works out feeds only the clamping.
+    const int n = m_nonStaticRigidBodies.size();
+    btTransform predicted;
+    for (int i = 0; i < n; ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        body->setHitFraction(1.f);
+        if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+        // The prediction left its transform in the interpolation transform, which nothing in the step since
+        // has written.
+        if (i < predictions_.size() && PredictionStands(predictions_[i], *body)) {
+            predicted = body->getInterpolationWorldTransform();
+            ++reusedPredictions_;
+        } else {
+            body->predictIntegratedTransform(timeStep, predicted);
+        }
+        body->proceedToTransform(predicted);
     }
 }
 
