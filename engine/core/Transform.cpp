@@ -29,13 +29,23 @@ uint32_t Transform::Version() const {
 // The cached world values stand for the latest stamp of this transform and its ancestors as they were
 // computed; a newer one anywhere up the chain (a change, a new parent) computes them again, parents first.
 void Transform::Validate() const {
-    uint64_t latest = stamp_;
-    if (const SceneObject* parent = owner_->parent_) {
-        parent->transform_.Validate();
-        latest = std::max(latest, parent->transform_.computedAt_);
+    const SceneObject* parent = owner_->parent_;
+    if (!parent) {
+        if (stamp_ != computedAt_) {
+            Recompute();
+            computedAt_ = stamp_;
+        }
+        return;
     }
+    const Transform& pt = parent->transform_;
+    pt.Validate();
+    const uint64_t latest = std::max(stamp_, pt.computedAt_);
     if (latest == computedAt_) return;
-    Recompute();
+    // Placed on its parent and unchanged itself since (a change stamps it later than anything computed
+    // before): only the parent's source can be another, so the local values need no second look. A new
+    // parent stamps the child, so this never carries a source over from the old one.
+    if (source_ != this && stamp_ <= computedAt_) source_ = pt.source_;
+    else Recompute();
     computedAt_ = latest;
 }
 
@@ -91,9 +101,15 @@ void Transform::SetLocalPositionAndRotation(Vec3 p, Quat q) {
     MarkDirty();
 }
 
-Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
+// A root's world position and rotation are its local ones, exactly as its world values hold them: no stamps to
+// compare (a guy reads its own position in every physics step).
+Vec3 Transform::Position() const {
+    if (!owner_->parent_) return localPosition_;
+    return Vec3(LocalToWorld()[3]);
+}
 
 Quat Transform::Rotation() const {
+    if (!owner_->parent_) return localRotation_;
     Validate();
     return source_->worldRotation_;
 }
