@@ -740,7 +740,7 @@ struct PhysicsWorld::Impl {
                     // Moved by the game: a teleport for a dynamic body, the next target for a kinematic one (Bullet
                     // derives its velocity from the move).
                     btTransform pose = ObjectPose(t);
-                    if (!s.offsetIsIdentity) pose = pose * s.offset;
+                    if (!s.offsetIsIdentity) pose = Compose(pose, s.offset);
                     s.rb->setWorldTransform(pose);
                     if (!b->isKinematic_) {
                         s.rb->setInterpolationWorldTransform(pose);
@@ -775,7 +775,7 @@ struct PhysicsWorld::Impl {
             if (!active && !s.awake) return;
             s.awake = active;
             btTransform pose = rb.getWorldTransform();
-            if (!s.offsetIsIdentity) pose = pose * s.offsetInverse;
+            if (!s.offsetIsIdentity) pose = Compose(pose, s.offsetInverse);
             Transform& t = b->transform();
             t.SetPositionAndRotation(ToVec3(pose.getOrigin()), ToQuat(pose.getRotation()));
             s.version = t.Version();
