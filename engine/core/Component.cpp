@@ -17,12 +17,9 @@ void Component::SetEnabled(bool enabled) {
     if (World* w = world()) w->OnEnabledChanged(*this);
 }
 
-uint32_t Component::Hooks() const {
-    if (hooks_ == ~0u) {
-        teardownHooks_ = uint8_t(Type().TeardownHooks());
-        hooks_ = Type().Hooks();
-    }
-    return hooks_ & ~muted_;
+void Component::ReadHooks() const {
+    teardownHooks_ = uint8_t(Type().TeardownHooks());
+    hooks_ = Type().Hooks();
 }
 
 bool Component::IsEnabledInTree() const { return enabled_ && object_ && object_->activeInTree(); }

@@ -33,17 +33,20 @@ public:
 
     virtual const TypeInfoBase& Type() const = 0;
     // Type().Hooks(), read once, less the muted event hooks: event delivery asks it of every component it passes.
-    uint32_t Hooks() const;
+    uint32_t Hooks() const {
+        if (hooks_ == ~0u) ReadHooks();
+        return hooks_ & ~muted_;
+    }
     // Type().TeardownHooks(), read with Hooks().
     uint32_t TeardownHooks() const {
-        if (hooks_ == ~0u) (void)Hooks();
+        if (hooks_ == ~0u) ReadHooks();
         return teardownHooks_;
     }
     // Physics event hooks (kHookTriggerEnter, kHookContactBegin, kHookContactStay) this component does not
     // want for now, for a hook that would ignore them anyway: a pair that no component hears is not built into
     // an event at all. Other bits are left alone.
-    void MuteEventHooks(uint32_t hooks) { muted_ |= hooks & kEventHooks; }
-    void UnmuteEventHooks(uint32_t hooks) { muted_ &= ~hooks; }
+    void MuteEventHooks(uint32_t hooks) { SetMuted(muted_ | (hooks & kEventHooks)); }
+    void UnmuteEventHooks(uint32_t hooks) { SetMuted(muted_ & ~hooks); }
     static constexpr uint32_t kEventHooks = kHookTriggerEnter | kHookContactBegin | kHookContactStay;
 
     // ---- hooks ----
@@ -93,6 +96,13 @@ public:
     uint32_t RoutineCount() const { return liveRoutines_; }
 
 private:
+    void ReadHooks() const;
+    void SetMuted(uint32_t muted) {
+        if (muted == muted_) return;
+        muted_ = muted;
+        ++detail::listenersVersion;
+    }
+
     friend class SceneObject;
     friend class World;
     friend struct detail::RoutineCount;

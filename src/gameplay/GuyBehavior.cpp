@@ -87,10 +87,9 @@ void GuyBehavior::OnRemove() {
 }
 
 void GuyBehavior::OnPhysicsStep() {
-    // A waiting guy ignores its contacts (CheckCollision), so the step's pairs of a waiting crowd, all touching
-    // one another, need not become events for it.
-    constexpr uint32_t kContactHooks = engine::kHookContactBegin | engine::kHookContactStay;
-    if (sceneObject().layer() == readyLayer) MuteEventHooks(kContactHooks);
+    // A waiting or dead guy ignores its contacts (CheckCollision), so the step's pairs of a waiting crowd, all
+    // touching one another, and those of the dead in an impact's pile need not become events for it.
+    if (isDead || sceneObject().layer() == readyLayer) MuteEventHooks(kContactHooks);
     else UnmuteEventHooks(kContactHooks);
     LevelFlow* flow = LevelFlow::singleton.Get();
     if (!flow) return;
@@ -188,6 +187,7 @@ void GuyBehavior::Die() {
     if (isDead || !hasStarted) return;
     isDead = true;
     isFired = true;
+    MuteEventHooks(kContactHooks);  // the rest of this step's contacts, too, would find it dead
     sceneObject().SetLayer(deadLayer);
     if (LevelFlow* flow = LevelFlow::singleton.Get()) {
         LevelFlow::RemoveGuy(flow->activeGuys, this);
@@ -230,6 +230,7 @@ void GuyBehavior::Drown(const engine::SceneObject& water) {
     const bool wasDead = isDead;
     isDead = true;
     isFired = true;
+    MuteEventHooks(kContactHooks);
     SpawnWaterSplash(waterSplash, sceneObject(), water);
     if (flipState) flipState->StopAnimation();
     isInWater = true;

@@ -106,6 +106,8 @@ private:
     void WalkStep();
     void SetLayer(const char* layerName);
 
+    // The hooks that CheckCollision serves; muted while it would ignore them.
+    static constexpr uint32_t kContactHooks = engine::kHookContactBegin | engine::kHookContactStay;
     int readyLayer = -1;  // "GuyReady", looked up once: contact hooks test it for every contact of every step
     // "GuyDead" and the "Ground" mask, looked up once: a crowd's impact has 80 guys die a frame.
     int deadLayer = -1;

@@ -199,6 +199,38 @@ TEST_F(EventsTest, AHookThatUnmutesAComponentHasItHearTheLaterPairsOfTheStep) {
     EXPECT_NEAR(late.points[0].point.y, 1.0f, 0.02f);
 }
 
+// The same for a hook that gives a silent object a component that listens, and for one that mutes a listener:
+// who hears a pair follows at once, for the rest of the step.
+TEST_F(EventsTest, AHookThatAddsOrMutesAListenerChangesWhoHearsTheLaterPairsOfTheStep) {
+    // Pairs in collider id order: the ground's with Z, Y and H (whose hook acts), then Z-W and Y-V.
+    Ground();
+    auto& z = Box("Z", {0, 0.5f, 0}, {1, 1, 1});
+    auto& y = Box("Y", {10, 0.5f, 0}, {1, 1, 1});
+    auto& h = Ball("H", {5, 0.5f, 0}, 0.5f);
+    Box("W", {0, 1.5f, 0}, {1, 1, 1});   // standing on Z
+    Box("V", {10, 1.5f, 0}, {1, 1, 1});  // standing on Y
+    auto* yLog = y.AddComponent<EventLog>();
+    EventLog* added = nullptr;
+    bool armed = false;
+    h.AddComponent<EventLog>()->onEvent = [&](const EventLog::Entry&) {
+        if (!armed) return;
+        armed = false;
+        added = z.AddComponent<EventLog>();
+        yLog->MuteEventHooks(Component::kEventHooks);
+    };
+    Steps(5);
+    const int yHeard = yLog->Count("stay", "V");
+    ASSERT_EQ(yHeard, 4);
+    armed = true;
+    Steps(1);
+    ASSERT_NE(added, nullptr);
+    std::vector<std::string> heard;
+    for (const auto& e : added->entries) heard.push_back(e.kind + " " + e.other);
+    EXPECT_EQ(heard, (std::vector<std::string>{"stay W"}));
+    EXPECT_EQ(yLog->Count("stay", "Ground"), yHeard + 1) << "heard before the hook";
+    EXPECT_EQ(yLog->Count("stay", "V"), yHeard) << "muted before its pair's turn";
+}
+
 TEST_F(EventsTest, StaticPairsGiveNoEvents) {
     auto& ground = Ground();
     auto* log = ground.AddComponent<EventLog>();

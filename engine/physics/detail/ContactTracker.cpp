@@ -178,6 +178,7 @@ uint32_t HeardHooks(const SceneObject& object) {
 } // namespace
 
 void ContactTracker::ForgetSideHooks() {
+    heardAt_ = listenersVersion;
     if (++stamp_ != 0) return;
     // The stamp came round: entries as old as that must not pass for new ones.
     std::fill(sides_.begin(), sides_.end(), SideEntry{});
@@ -228,7 +229,7 @@ void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
             if (trigger) c->OnTriggerEnter(*other);
             else if (begins) c->OnContactBegin(scratch_);
             else c->OnContactStay(scratch_);
-            ForgetSideHooks();  // the hook may have changed who hears what
+            if (heardAt_ != listenersVersion) ForgetSideHooks();  // the hook changed who may hear what
         }
     };
     deliverTo(own);

@@ -59,9 +59,9 @@ private:
     void AddManifoldPairs(const btPersistentManifold& m);
     void DeliverSide(const Pair& p, bool fromLo, bool begins);
     // The hooks of the components that would hear a pair on `self`'s side (its object's, then its body's
-    // object's when that is another), remembered until the next hook runs: a packed crowd's colliders each
-    // sit in several pairs that nobody hears, and looking through their components for every pair cost more
-    // than the rest of delivery.
+    // object's when that is another), remembered for one delivery until a hook changes who may hear what
+    // (detail::listenersVersion): a packed crowd's colliders each sit in several pairs that nobody hears,
+    // and looking through their components for every pair cost more than the rest of delivery.
     uint32_t SideHooks(const Collider* self, const RigidBody* body);
     void ForgetSideHooks();
 
@@ -78,6 +78,7 @@ private:
     Contact scratch_;
     std::vector<SideEntry> sides_;  // direct-mapped by collider; a power of two long
     uint32_t stamp_ = 0;            // entries of another stamp are stale
+    uint64_t heardAt_ = 0;          // listenersVersion when the entries were last forgotten
 };
 
 } // namespace engine::detail
