@@ -86,7 +86,7 @@ int TreeHeight(const SceneObject& root) {
 
 ObjectBuilder::ObjectBuilder(std::string file, const AssetLibrary& assets, TemplateSource& templates, ContentErrors& errors,
                              int baseDepth)
-    : file_(file), assets_(assets), templates_(templates), errors_(errors), values_(errors, assets, std::move(file)),
+    : file_(file), templates_(templates), errors_(errors), values_(errors, assets, std::move(file)),
       depth_(baseDepth) {}
 
 void ObjectBuilder::Error(ContentErrorKind kind, const std::string& path, const std::string& field, std::string message) {

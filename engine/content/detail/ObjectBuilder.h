@@ -66,7 +66,6 @@ private:
     void Error(ContentErrorKind kind, const std::string& path, const std::string& field, std::string message);
 
     std::string file_;
-    const AssetLibrary& assets_;
     TemplateSource& templates_;
     ContentErrors& errors_;
     ValueReader values_;
