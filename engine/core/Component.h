@@ -24,6 +24,10 @@ class World;
 
 namespace detail {
 struct RoutineCount;
+// Counts the changes that can let more components hear physics events: a component attached to a live object,
+// event hooks unmuted. Event delivery remembers who hears each collider until it moves; changes that only take
+// listeners away need no count, since delivery asks each component again as it calls it.
+inline uint64_t listenersVersion = 0;
 }
 
 class Component : public Object {
@@ -98,9 +102,8 @@ public:
 private:
     void ReadHooks() const;
     void SetMuted(uint32_t muted) {
-        if (muted == muted_) return;
+        if (muted_ & ~muted) ++detail::listenersVersion;
         muted_ = muted;
-        ++detail::listenersVersion;
     }
 
     friend class SceneObject;

@@ -36,10 +36,6 @@ size_t SpareObjectBytes();
 void* TakeSpareBlock(size_t size);
 void GiveSpareBlock(void* p, size_t size);
 
-// Counts the changes that can alter who hears physics events: an object or component destroyed (or freed), a
-// component attached, event hooks muted or unmuted. Event delivery remembers who hears what until it moves.
-inline uint64_t listenersVersion = 0;
-
 // An allocator over the same lists, for the small lists every object holds (its components).
 template <class T>
 struct SpareAllocator {
@@ -80,10 +76,7 @@ public:
 
 protected:
     // Empties every handle to this object.
-    void Invalidate() {
-        anchor_->object = nullptr;
-        ++detail::listenersVersion;
-    }
+    void Invalidate() { anchor_->object = nullptr; }
 
 private:
     detail::Anchor* anchor_;

@@ -169,8 +169,10 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
-    ++detail::listenersVersion;
-    if (world_) world_->OnComponentAdded(*raw);
+    if (world_) {
+        ++detail::listenersVersion;
+        world_->OnComponentAdded(*raw);
+    }
     return raw;
 }
 

@@ -229,7 +229,7 @@ void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
             if (trigger) c->OnTriggerEnter(*other);
             else if (begins) c->OnContactBegin(scratch_);
             else c->OnContactStay(scratch_);
-            if (heardAt_ != listenersVersion) ForgetSideHooks();  // the hook changed who may hear what
+            if (heardAt_ != listenersVersion) ForgetSideHooks();  // the hook let more hear
         }
     };
     deliverTo(own);

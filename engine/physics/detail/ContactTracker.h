@@ -59,9 +59,10 @@ private:
     void AddManifoldPairs(const btPersistentManifold& m);
     void DeliverSide(const Pair& p, bool fromLo, bool begins);
     // The hooks of the components that would hear a pair on `self`'s side (its object's, then its body's
-    // object's when that is another), remembered for one delivery until a hook changes who may hear what
+    // object's when that is another), remembered for one delivery until a hook lets more hear
     // (detail::listenersVersion): a packed crowd's colliders each sit in several pairs that nobody hears,
-    // and looking through their components for every pair cost more than the rest of delivery.
+    // and looking through their components for every pair cost more than the rest of delivery. A side
+    // remembered as hearing is asked again component by component as it is called.
     uint32_t SideHooks(const Collider* self, const RigidBody* body);
     void ForgetSideHooks();
 
