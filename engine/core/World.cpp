@@ -138,11 +138,16 @@ void World::FollowCurrent() {
     detail::currentStatics = gCurrent ? &gCurrent->statics_ : &ProcessStatics();
 }
 
+// A scope of the world that is already the innermost one (a hook of its own enabling a component: a crowd's
+// flipbooks switch frames thousands of times a frame) would change nothing, so it opens none.
 World::Scope::Scope(World& world) {
+    if (!gScopes.empty() && gScopes.back() == &world) return;
     gScopes.push_back(&world);
+    opened_ = true;
     FollowCurrent();
 }
 World::Scope::~Scope() {
+    if (!opened_) return;
     if (!gScopes.empty()) gScopes.pop_back();
     FollowCurrent();
 }

@@ -115,6 +115,9 @@ public:
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
+
+    private:
+        bool opened_ = false;  // false inside a scope of the same world, which stays the current one
     };
 
     // ---- objects ----

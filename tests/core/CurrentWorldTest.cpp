@@ -98,4 +98,28 @@ TEST(CurrentWorldTest, RunningAFrameMakesThatWorldTheDefault) {
     EXPECT_EQ(World::Current(), &a);
 }
 
+TEST(CurrentWorldTest, EachScopeClosingGivesBackTheWorldBeforeIt) {
+    World a;
+    World b;  // the default
+    {
+        World::Scope outer(a);
+        {
+            World::Scope again(a);  // already the innermost
+            EXPECT_EQ(World::Current(), &a);
+            {
+                World::Scope other(b);
+                EXPECT_EQ(World::Current(), &b);
+                {
+                    World::Scope back(a);
+                    EXPECT_EQ(World::Current(), &a);
+                }
+                EXPECT_EQ(World::Current(), &b);
+            }
+            EXPECT_EQ(World::Current(), &a);
+        }
+        EXPECT_EQ(World::Current(), &a);
+    }
+    EXPECT_EQ(World::Current(), &b);
+}
+
 } // namespace

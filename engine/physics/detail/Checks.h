@@ -3,17 +3,16 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Log.h"
 
-#include <string>
 #include <string_view>
 
 namespace engine::detail {
 
+// Writes the line; out of line, so that a setter called for every body at every step keeps only the test.
+void Refuse(const Component& c, std::string_view setting, std::string_view rule);
+
 inline bool Accept(bool ok, const Component& c, std::string_view setting, std::string_view rule) {
-    if (!ok)
-        Log::Error(std::string(setting) + " on \"" + c.sceneObject().Path() + "\" " + std::string(rule) +
-                   "; the value was left unchanged");
+    if (!ok) Refuse(c, setting, rule);
     return ok;
 }
 

@@ -4,6 +4,7 @@
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace engine::detail {
@@ -54,16 +55,25 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
 }
 
 namespace {
-// Bitwise, so that a zero's sign or a NaN counts as a change; the padding lanes are not compared.
-bool Same(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0; }
+// The bits by which two vectors differ, four lanes at a time: bitwise, so that a zero's sign or a NaN counts
+// as a change.
+using Bits = uint32_t __attribute__((vector_size(16)));
+static_assert(sizeof(btVector3) == sizeof(Bits));
+Bits Differ(const btVector3& a, const btVector3& b) {
+    Bits x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x ^ y;
+}
 } // namespace
 
 bool DynamicsWorld::PredictionStands(const Prediction& p, const btRigidBody& body) const {
+    if (p.body != &body) return false;
     const btTransform& t = body.getWorldTransform();
-    const btMatrix3x3& basis = t.getBasis();
-    return p.body == &body && Same(p.linear, body.getLinearVelocity()) && Same(p.angular, body.getAngularVelocity()) &&
-           Same(p.from.getOrigin(), t.getOrigin()) && Same(p.from.getBasis()[0], basis[0]) &&
-           Same(p.from.getBasis()[1], basis[1]) && Same(p.from.getBasis()[2], basis[2]);
+    const Bits d = Differ(p.linear, body.getLinearVelocity()) | Differ(p.angular, body.getAngularVelocity()) |
+                   Differ(p.from.getOrigin(), t.getOrigin()) | Differ(p.from.getBasis()[0], t.getBasis()[0]) |
+                   Differ(p.from.getBasis()[1], t.getBasis()[1]) | Differ(p.from.getBasis()[2], t.getBasis()[2]);
+    return (d[0] | d[1] | d[2]) == 0;  // the fourth lanes are padding
 }
 
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
