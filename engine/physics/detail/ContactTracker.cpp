@@ -93,26 +93,45 @@ void ContactTracker::AddManifoldPairs(const btPersistentManifold& m) {
         p.hi = aIsLo ? y : x;
         p.loBody = aIsLo ? a.body : b.body;
         p.hiBody = aIsLo ? b.body : a.body;
-        p.loVelocity = aIsLo ? VelocityOf(a) : VelocityOf(b);
-        p.hiVelocity = aIsLo ? VelocityOf(b) : VelocityOf(a);
-        p.firstPoint = uint32_t(points_.size());
-        p.pointCount = 0;
+        p.manifold = &m;
+        p.aIsLo = aIsLo;
         p.trigger = x->isTrigger() || y->isTrigger();
         p.touching = false;
         for (int q = k; q < count; ++q) {
             if (used[q] || ca[q] != x || cb[q] != y) continue;
             used[q] = true;
-            const btManifoldPoint& pt = m.getContactPoint(q);
-            // Bullet's normal on B points towards A.
-            Vec3 towardsA = ToVec3(pt.m_normalWorldOnB);
-            float separation = float(pt.getDistance());
-            points_.push_back({(ToVec3(pt.m_positionWorldOnA) + ToVec3(pt.m_positionWorldOnB)) * 0.5f,
-                               aIsLo ? towardsA : -towardsA, separation});
-            ++p.pointCount;
-            if (separation <= kTouchDistance) p.touching = true;
+            p.pointMask |= uint8_t(1u << q);
+            if (m.getContactPoint(q).getDistance() <= kTouchDistance) p.touching = true;
         }
         order_.push_back({{p.lo->id(), p.hi->id()}, uint32_t(pairs_.size())});
         pairs_.push_back(p);
+    }
+}
+
+void ContactTracker::Fill(Pair& p) {
+    const btPersistentManifold& m = *p.manifold;
+    const ObjectTag& a = TagOf(m.getBody0());
+    const ObjectTag& b = TagOf(m.getBody1());
+    p.loVelocity = p.aIsLo ? VelocityOf(a) : VelocityOf(b);
+    p.hiVelocity = p.aIsLo ? VelocityOf(b) : VelocityOf(a);
+    p.firstPoint = uint32_t(points_.size());
+    p.pointCount = 0;
+    for (int q = 0; q < 4; ++q) {
+        if (!(p.pointMask & (1u << q))) continue;
+        const btManifoldPoint& pt = m.getContactPoint(q);
+        // Bullet's normal on B points towards A.
+        const Vec3 towardsA = ToVec3(pt.m_normalWorldOnB);
+        points_.push_back({(ToVec3(pt.m_positionWorldOnA) + ToVec3(pt.m_positionWorldOnB)) * 0.5f,
+                           p.aIsLo ? towardsA : -towardsA, float(pt.getDistance())});
+        ++p.pointCount;
+    }
+    p.filled = true;
+}
+
+void ContactTracker::FillRest(size_t from) {
+    for (size_t i = from; i < order_.size(); ++i) {
+        Pair& p = pairs_[order_[i].index];
+        if (p.deliver && !p.filled && !p.trigger) Fill(p);
     }
 }
 
@@ -199,7 +218,7 @@ uint32_t ContactTracker::SideHooks(const Collider* self, const RigidBody* body) 
     return hooks;
 }
 
-void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
+void ContactTracker::DeliverSide(Pair& p, bool fromLo, bool begins) {
     Collider* self = fromLo ? p.lo : p.hi;
     Collider* other = fromLo ? p.hi : p.lo;
     RigidBody* body = fromLo ? p.loBody : p.hiBody;
@@ -209,6 +228,7 @@ void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
     if (!(SideHooks(self, body) & hook)) return;
     SceneObject& own = self->sceneObject();
     if (!trigger) {
+        if (!p.filled) Fill(p);  // no hook has run yet in this delivery: the step's manifolds are as they were
         scratch_.collider = other;
         scratch_.thisCollider = self;
         scratch_.otherObject = &other->sceneObject();
@@ -226,6 +246,12 @@ void ContactTracker::DeliverSide(const Pair& p, bool fromLo, bool begins) {
             if (object.IsDestroyed() || self->IsDestroyed() || other->IsDestroyed()) return;
             Component* c = object.Components()[i].get();
             if (c->IsDestroyed() || !(c->Hooks() & hook)) continue;
+            if (!hooksRan_) {
+                // The hook may change the world, and Bullet's manifolds with it: the pairs still to come take
+                // their points and velocities now.
+                hooksRan_ = true;
+                FillRest(cursor_);
+            }
             if (trigger) c->OnTriggerEnter(*other);
             else if (begins) c->OnContactBegin(scratch_);
             else c->OnContactStay(scratch_);
@@ -243,9 +269,11 @@ void ContactTracker::Deliver() {
     while (room < 2 * order_.size() && room < kMostSides) room *= 2;
     if (sides_.size() < room) sides_.assign(room, SideEntry{});
     ForgetSideHooks();  // components changed since the last delivery
+    hooksRan_ = false;
     for (size_t i = 0; i < order_.size(); ++i) {
-        const Pair& p = pairs_[order_[i].index];
+        Pair& p = pairs_[order_[i].index];
         if (!p.deliver) continue;
+        cursor_ = i;
         if (p.trigger && !p.begins) continue;  // triggers report entries only
         const uint32_t hook = p.trigger ? kHookTriggerEnter : p.begins ? kHookContactBegin : kHookContactStay;
         if (!(SideHooks(p.lo, p.loBody) & hook) && !(SideHooks(p.hi, p.hiBody) & hook)) continue;  // nobody hears it

@@ -25,7 +25,10 @@ void SortByKey(std::vector<KeyedIndex>& items, std::vector<KeyedIndex>& scratch)
 
 class ContactTracker {
 public:
-    // Reads every manifold of the step; copies all that delivery needs, so hooks may change the world freely.
+    // Reads every manifold of the step: the pairs, and which touch. What a contact tells (its points, the
+    // bodies' velocities) is copied from the manifolds only for the pairs delivered before the first hook runs,
+    // and for all the rest as it does, so hooks may change the world freely; a crowd whose pairs nobody hears
+    // copies none.
     // `manifoldRoom` is how many manifolds the dispatcher can hold: the lists keep room for a pair and two
     // points of each, so they grow as the dispatcher's pools do, not with each new largest count of a crowd.
     void Collect(btDispatcher& dispatcher, int manifoldRoom);
@@ -46,18 +49,26 @@ private:
         Collider* hi;
         RigidBody* loBody;
         RigidBody* hiBody;
-        Vec3 loVelocity, hiVelocity;
-        uint32_t firstPoint, pointCount;
+        const btPersistentManifold* manifold;  // read until the first hook of the delivery runs
+        Vec3 loVelocity{0}, hiVelocity{0};     // from here on, once filled
+        uint32_t firstPoint = 0, pointCount = 0;
+        uint8_t pointMask = 0;  // the manifold's points of this pair
+        bool aIsLo;             // the manifold's first body holds the lower-id collider
         bool trigger;
         bool touching;
         bool deliver = false;
         bool begins = false;
+        bool filled = false;
     };
     using Order = KeyedIndex;
 
     void Reserve(size_t manifolds);
     void AddManifoldPairs(const btPersistentManifold& m);
-    void DeliverSide(const Pair& p, bool fromLo, bool begins);
+    void DeliverSide(Pair& p, bool fromLo, bool begins);
+    // Copies the pair's points and velocities from its manifold; FillRest does so for every pair still to be
+    // delivered from `order_[from]` on.
+    void Fill(Pair& p);
+    void FillRest(size_t from);
     // The hooks of the components that would hear a pair on `self`'s side (its object's, then its body's
     // object's when that is another), remembered for one delivery until a hook lets more hear
     // (detail::listenersVersion): a packed crowd's colliders each sit in several pairs that nobody hears,
@@ -80,6 +91,8 @@ private:
     std::vector<SideEntry> sides_;  // direct-mapped by collider; a power of two long
     uint32_t stamp_ = 0;            // entries of another stamp are stale
     uint64_t heardAt_ = 0;          // listenersVersion when the entries were last forgotten
+    size_t cursor_ = 0;             // where delivery is in order_
+    bool hooksRan_ = false;         // a hook has run in this delivery
 };
 
 } // namespace engine::detail
