@@ -25,6 +25,7 @@ class PhysicsWorld;
 
 namespace detail {
 struct ColliderState;
+class ContactTracker;
 
 enum class ShapeKind : uint8_t { Box, Sphere, Capsule };
 
@@ -82,6 +83,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class detail::ContactTracker;
     Vec3 center_{0};
     bool isTrigger_ = false;
     float friction_ = 0.6f;

@@ -136,9 +136,6 @@ void ContactTracker::FillRest(size_t from) {
 }
 
 namespace {
-// Most colliders of a step's pairs get an entry of their own in the hooks cache, up to this many.
-constexpr size_t kMostSides = size_t(1) << 16;
-
 template <class T>
 void Room(std::vector<T>& list, size_t needed) {
     if (list.capacity() < needed) list.reserve(needed);
@@ -152,9 +149,6 @@ void ContactTracker::Reserve(size_t manifolds) {
     Room(active_, manifolds);
     Room(nextActive_, manifolds);
     Room(points_, 2 * manifolds);
-    size_t room = 1024;
-    while (room < 2 * manifolds && room < kMostSides) room *= 2;
-    if (sides_.size() < room) sides_.assign(room, SideEntry{});
 }
 
 void ContactTracker::Collect(btDispatcher& dispatcher, int manifoldRoom) {
@@ -196,25 +190,27 @@ uint32_t HeardHooks(const SceneObject& object) {
 }
 } // namespace
 
+namespace {
+// One count for every tracker: a collider that changes worlds cannot carry a stamp its new tracker gave out.
+uint64_t gSideStamp = 0;
+} // namespace
+
 void ContactTracker::ForgetSideHooks() {
     heardAt_ = listenersVersion;
-    if (++stamp_ != 0) return;
-    // The stamp came round: entries as old as that must not pass for new ones.
-    std::fill(sides_.begin(), sides_.end(), SideEntry{});
-    stamp_ = 1;
+    stamp_ = ++gSideStamp;
 }
 
 uint32_t ContactTracker::SideHooks(const Collider* self, const RigidBody* body) {
-    const uint64_t mixed = (uint64_t(reinterpret_cast<uintptr_t>(self)) >> 4) * 0x9E3779B97F4A7C15ull;
-    SideEntry& e = sides_[size_t(mixed >> 32) & (sides_.size() - 1)];
-    if (e.collider == self && e.stamp == stamp_) return e.hooks;
+    ColliderState& state = *self->state_;
+    if (state.heardStamp == stamp_) return state.heardHooks;
     uint32_t hooks = 0;
     if (!self->IsDestroyed()) {
         const SceneObject& own = self->sceneObject();
         hooks = HeardHooks(own);
         if (body && !body->IsDestroyed() && &body->sceneObject() != &own) hooks |= HeardHooks(body->sceneObject());
     }
-    e = {self, stamp_, hooks};
+    state.heardStamp = stamp_;
+    state.heardHooks = hooks;
     return hooks;
 }
 
@@ -263,11 +259,6 @@ void ContactTracker::DeliverSide(Pair& p, bool fromLo, bool begins) {
 }
 
 void ContactTracker::Deliver() {
-    // Room for every collider of the step's pairs with few clashes (compound bodies' manifolds may hold more
-    // pairs than Reserve counted on); grown only.
-    size_t room = std::max<size_t>(sides_.size(), 1024);
-    while (room < 2 * order_.size() && room < kMostSides) room *= 2;
-    if (sides_.size() < room) sides_.assign(room, SideEntry{});
     ForgetSideHooks();  // components changed since the last delivery
     hooksRan_ = false;
     for (size_t i = 0; i < order_.size(); ++i) {

@@ -70,26 +70,19 @@ private:
     void Fill(Pair& p);
     void FillRest(size_t from);
     // The hooks of the components that would hear a pair on `self`'s side (its object's, then its body's
-    // object's when that is another), remembered for one delivery until a hook lets more hear
+    // object's when that is another), remembered in its state for one delivery until a hook lets more hear
     // (detail::listenersVersion): a packed crowd's colliders each sit in several pairs that nobody hears,
     // and looking through their components for every pair cost more than the rest of delivery. A side
     // remembered as hearing is asked again component by component as it is called.
     uint32_t SideHooks(const Collider* self, const RigidBody* body);
     void ForgetSideHooks();
 
-    struct SideEntry {
-        const Collider* collider = nullptr;
-        uint32_t stamp = 0;
-        uint32_t hooks = 0;
-    };
-
     std::vector<Pair> pairs_;
     std::vector<Point> points_;
     std::vector<Order> order_, sortRoom_;
     std::vector<Key> active_, nextActive_;
     Contact scratch_;
-    std::vector<SideEntry> sides_;  // direct-mapped by collider; a power of two long
-    uint32_t stamp_ = 0;            // entries of another stamp are stale
+    uint64_t stamp_ = 0;            // colliders' remembered hooks of another stamp are stale
     uint64_t heardAt_ = 0;          // listenersVersion when the entries were last forgotten
     size_t cursor_ = 0;             // where delivery is in order_
     bool hooksRan_ = false;         // a hook has run in this delivery

@@ -50,6 +50,9 @@ struct ColliderState {
     bool placed = false;   // in the world: part of a body or a standalone object
     bool pending = false;  // waiting to be (re)placed
     bool rebuildShape = false;  // placed again even where it already is: its shape or settings changed
+    // The hooks that would hear its contacts, as contact delivery last found them (ContactTracker::SideHooks).
+    uint64_t heardStamp = 0;
+    uint32_t heardHooks = 0;
 };
 
 struct BodyState {
