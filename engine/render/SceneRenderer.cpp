@@ -128,7 +128,13 @@ void SceneRenderer::BuildFrame(Vec2 viewport, RenderFrame& out) {
 
     meshes_.ForEach([&](MeshRenderer& r) {
         if (!r.mesh || !Shown(r)) return;
-        out.draws.push_back({r.mesh.get(), r.material.get(), r.transform().LocalToWorld(), r.tint, r.castShadows});
+        // Filled in place: a draw built aside and then copied went through the matrix a float at a time.
+        MeshDraw& d = out.draws.emplace_back();
+        d.mesh = r.mesh.get();
+        d.material = r.material.get();
+        d.model = r.transform().LocalToWorld();
+        d.tint = r.tint;
+        d.castsShadow = r.castShadows;
     });
 
     decals_.ForEach([&](DecalRenderer& d) {
