@@ -105,8 +105,11 @@ void Transform::SetLocalPositionAndRotation(Vec3 p, Quat q) {
 // compare (a guy reads its own position in every physics step).
 Vec3 Transform::Position() const {
     if (!owner_->parent_) return localPosition_;
-    return Vec3(LocalToWorld()[3]);
+    return PositionDownTheChain();
 }
+
+// Out of line: inlined, the chain's walk saved registers before the root's test as well.
+[[gnu::noinline]] Vec3 Transform::PositionDownTheChain() const { return Vec3(LocalToWorld()[3]); }
 
 Quat Transform::Rotation() const {
     if (!owner_->parent_) return localRotation_;

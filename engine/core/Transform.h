@@ -84,6 +84,7 @@ private:
     void MarkDirty();
     void Validate() const;
     void Recompute() const;
+    Vec3 PositionDownTheChain() const;
 
     SceneObject* owner_;
     Vec3 localPosition_{0};
