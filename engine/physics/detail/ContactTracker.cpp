@@ -21,6 +21,13 @@ Collider* ColliderAt(const ObjectTag& tag, int childIndex) {
     return solids[size_t(childIndex)];
 }
 
+// The one collider of a standalone object or a body of one solid; null for a compound body.
+Collider* SoleCollider(const ObjectTag& tag) {
+    if (tag.kind != ObjectKind::Body) return tag.collider;
+    const auto& solids = tag.bodyState->solids;
+    return solids.size() == 1 ? solids[0] : nullptr;
+}
+
 // The velocity the body came in with, not the one the solver left it: contacts report how hard things met.
 // A kinematic body's velocity is known only once the step has derived it from its move.
 Vec3 VelocityOf(const ObjectTag& tag) {
@@ -68,10 +75,38 @@ void ContactTracker::Clear() {
     active_.clear();
 }
 
+void ContactTracker::AddPair(Collider* x, Collider* y, RigidBody* xBody, RigidBody* yBody,
+                             const btPersistentManifold& m, uint8_t pointMask, bool touching) {
+    const bool aIsLo = x->id() < y->id();
+    Pair p;
+    p.lo = aIsLo ? x : y;
+    p.hi = aIsLo ? y : x;
+    p.loBody = aIsLo ? xBody : yBody;
+    p.hiBody = aIsLo ? yBody : xBody;
+    p.manifold = &m;
+    p.pointMask = pointMask;
+    p.aIsLo = aIsLo;
+    p.trigger = x->isTrigger() || y->isTrigger();
+    p.touching = touching;
+    order_.push_back({{p.lo->id(), p.hi->id()}, uint32_t(pairs_.size())});
+    pairs_.push_back(p);
+}
+
 void ContactTracker::AddManifoldPairs(const btPersistentManifold& m) {
     const int n = m.getNumContacts();
     const ObjectTag& a = TagOf(m.getBody0());
     const ObjectTag& b = TagOf(m.getBody1());
+    // Most manifolds are between two objects of one collider each: all their points are one pair's.
+    Collider* soleA = SoleCollider(a);
+    Collider* soleB = SoleCollider(b);
+    if (soleA && soleB) {
+        if (soleA == soleB) return;
+        const int count = std::min(n, 4);
+        bool touching = false;
+        for (int k = 0; k < count; ++k) touching = touching || m.getContactPoint(k).getDistance() <= kTouchDistance;
+        AddPair(soleA, soleB, a.body, b.body, m, uint8_t((1u << count) - 1), touching);
+        return;
+    }
     // A manifold holds at most four points; with compound bodies they may belong to different collider pairs.
     Collider* ca[4];
     Collider* cb[4];
@@ -87,24 +122,15 @@ void ContactTracker::AddManifoldPairs(const btPersistentManifold& m) {
         if (used[k]) continue;
         Collider* x = ca[k];
         Collider* y = cb[k];
-        const bool aIsLo = x->id() < y->id();
-        Pair p;
-        p.lo = aIsLo ? x : y;
-        p.hi = aIsLo ? y : x;
-        p.loBody = aIsLo ? a.body : b.body;
-        p.hiBody = aIsLo ? b.body : a.body;
-        p.manifold = &m;
-        p.aIsLo = aIsLo;
-        p.trigger = x->isTrigger() || y->isTrigger();
-        p.touching = false;
+        uint8_t mask = 0;
+        bool touching = false;
         for (int q = k; q < count; ++q) {
             if (used[q] || ca[q] != x || cb[q] != y) continue;
             used[q] = true;
-            p.pointMask |= uint8_t(1u << q);
-            if (m.getContactPoint(q).getDistance() <= kTouchDistance) p.touching = true;
+            mask |= uint8_t(1u << q);
+            if (m.getContactPoint(q).getDistance() <= kTouchDistance) touching = true;
         }
-        order_.push_back({{p.lo->id(), p.hi->id()}, uint32_t(pairs_.size())});
-        pairs_.push_back(p);
+        AddPair(x, y, a.body, b.body, m, mask, touching);
     }
 }
 

@@ -64,6 +64,9 @@ private:
 
     void Reserve(size_t manifolds);
     void AddManifoldPairs(const btPersistentManifold& m);
+    // x on the manifold's first body, y on its second; `pointMask` its points of theirs.
+    void AddPair(Collider* x, Collider* y, RigidBody* xBody, RigidBody* yBody, const btPersistentManifold& m,
+                 uint8_t pointMask, bool touching);
     void DeliverSide(Pair& p, bool fromLo, bool begins);
     // Copies the pair's points and velocities from its manifold; FillRest does so for every pair still to be
     // delivered from `order_[from]` on.
