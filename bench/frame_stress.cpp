@@ -43,26 +43,10 @@ public:
     explicit Wire(int fd) : fd_(fd) {}
 
     bool Put(const void* data, size_t size) {
-        const char* at = static_cast<const char*>(data);
-        while (size > 0) {
-            const ssize_t n = write(fd_, at, size);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            at += n;
-            size -= size_t(n);
-        }
-        return true;
+        return Move(const_cast<void*>(data), size, [](int fd, void* at, size_t n) { return write(fd, at, n); });
     }
     bool Get(void* data, size_t size) {
-        char* at = static_cast<char*>(data);
-        while (size > 0) {
-            const ssize_t n = read(fd_, at, size);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            at += n;
-            size -= size_t(n);
-        }
-        return true;
+        return Move(data, size, [](int fd, void* at, size_t n) { return read(fd, at, n); });
     }
     template <typename T> bool Put(const T& value) { return Put(&value, sizeof value); }
     template <typename T> bool Get(T& value) { return Get(&value, sizeof value); }
@@ -76,6 +60,20 @@ public:
     }
 
 private:
+    // All of `size` bytes through `io` (read or write), across short transfers and interruptions.
+    template <typename Io>
+    bool Move(void* data, size_t size, Io io) {
+        char* at = static_cast<char*>(data);
+        while (size > 0) {
+            const ssize_t n = io(fd_, at, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            at += n;
+            size -= size_t(n);
+        }
+        return true;
+    }
+
     int fd_;
 };
 
