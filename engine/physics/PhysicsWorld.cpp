@@ -490,8 +490,10 @@ struct PhysicsWorld::Impl {
         s.scale = scale;
         s.reach = Reach(desc, btVector3(0, 0, 0));
         ApplyMass(b);
-        dynamics.updateSingleAabb(s.rb.get());
         if (!b.isKinematic_) s.rb->activate(true);
+        // The step's own pass gives an awake body its new bounds (a growing guy's would move its broadphase
+        // leaf twice a step); one it passes over takes them now.
+        if (b.isKinematic_ || !s.rb->isActive()) dynamics.updateSingleAabb(s.rb.get());
         return true;
     }
 

@@ -1,5 +1,6 @@
 #include "engine/physics/detail/DynamicsWorld.h"
 
+#include "engine/physics/detail/GrowAhead.h"
 #include "engine/physics/detail/PooledDispatcher.h"
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
@@ -41,6 +42,8 @@ btScalar DynamicsWorld::Retention::Of(btScalar damping, btScalar step) {
 void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     // Bullet's pass, with btRigidBody::applyDamping's two products taken from the retentions.
     const int n = m_nonStaticRigidBodies.size();
+    // Room ahead of need: a gate's births add bodies every step, and each exact resize copied them all.
+    GrowAhead(predictions_, n);
     if (predictions_.size() < n) predictions_.resize(n);
     for (int i = 0; i < n; ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];

@@ -117,9 +117,21 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     if (Intersect(layered->leaf->volume, box)) {
         // Moving: a leaf that leaves its box gets one stretched a few steps ahead along the move, so a flying
         // crowd is re-sorted into its tree every few steps rather than every step. The tree never meets
-        // itself, so the larger boxes only cost in the few tests against other trees.
-        const btVector3 ahead = (aabbMin - layered->m_aabbMin) * kStepsAhead;
-        tree.update(layered->leaf, box, ahead, gDbvtMargin);
+        // itself, so the larger boxes only cost in the few tests against other trees. Each side reaches by
+        // its own last move: a box that only moves stretches on the side it moves to, one that grows (a new
+        // guy popping in) on both, where the move of its low corner alone had it leave its leaf every step.
+        if (!layered->leaf->volume.Contain(box)) {
+            const btVector3 low = (aabbMin - layered->m_aabbMin) * kStepsAhead;
+            const btVector3 high = (aabbMax - layered->m_aabbMax) * kStepsAhead;
+            btVector3 lo = aabbMin - btVector3(gDbvtMargin, gDbvtMargin, gDbvtMargin);
+            btVector3 hi = aabbMax + btVector3(gDbvtMargin, gDbvtMargin, gDbvtMargin);
+            for (int i = 0; i < 3; ++i) {
+                if (low[i] < 0) lo[i] += low[i];
+                if (high[i] > 0) hi[i] += high[i];
+            }
+            btDbvtVolume reach = btDbvtVolume::FromMM(lo, hi);
+            tree.update(layered->leaf, reach);
+        }
     } else {
         tree.update(layered->leaf, box);  // teleported
     }
