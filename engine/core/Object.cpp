@@ -84,14 +84,36 @@ namespace {
 constexpr size_t kStep = 16;
 constexpr size_t kLargest = 2048;
 constexpr size_t kClasses = kLargest / kStep;
-// At most this many bytes wait in all the lists together: a scene that once held many objects keeps little.
-constexpr size_t kMaxSpareBytes = size_t(32) << 20;
 
 struct SpareBlock {
     SpareBlock* next;
 };
 SpareBlock* spareBlocks[kClasses] = {};
 size_t spareBytes = 0;
+
+// Blocks that no list holds are cut in turn from chunks of the heap, so a copied template's objects,
+// components and their lists lie side by side (a guy's thirty-odd, which the frame's passes then read together),
+// where one heap allocation apiece cost a gate's burst of births a fifth of its copying. A chunk is never given
+// back, so the memory kept is that of the most objects ever alive at once, as for the anchors; each chunk's
+// first bytes link it to the one before, which keeps every chunk reachable for the leak checker.
+constexpr size_t kChunkBytes = size_t(256) << 10;
+void* lastChunk = nullptr;
+char* chunkNext = nullptr;  // the last chunk's bytes not yet cut
+char* chunkEnd = nullptr;
+
+void* CutBlock(size_t blockSize) {
+    if (size_t(chunkEnd - chunkNext) < blockSize) {
+        // The last chunk's tail (less than the largest block) stays uncut.
+        auto* chunk = static_cast<char*>(::operator new(kChunkBytes));
+        ::new (chunk) BlockLink{lastChunk};
+        lastChunk = chunk;
+        chunkNext = chunk + kStep;
+        chunkEnd = chunk + kChunkBytes;
+    }
+    void* block = chunkNext;
+    chunkNext += blockSize;
+    return block;
+}
 
 // 0 for 1..16 bytes; kClasses and above for what the lists do not take.
 size_t SizeClass(size_t size) { return size == 0 ? kClasses : (size - 1) / kStep; }
@@ -114,7 +136,7 @@ void* detail::TakeSpareBlock(size_t size) {
     if (sizeClass >= detail::kClasses) return ::operator new(size);
     const size_t blockSize = (sizeClass + 1) * detail::kStep;
     detail::SpareBlock* block = detail::spareBlocks[sizeClass];
-    if (!block) return ::operator new(blockSize);
+    if (!block) return detail::CutBlock(blockSize);
     detail::spareBlocks[sizeClass] = block->next;
     detail::spareBytes -= blockSize;
     return block;
@@ -132,10 +154,6 @@ void detail::GiveSpareBlock(void* p, size_t size) {
         return;
     }
     const size_t blockSize = (sizeClass + 1) * detail::kStep;
-    if (detail::spareBytes + blockSize > detail::kMaxSpareBytes) {
-        ::operator delete(p, blockSize);
-        return;
-    }
     detail::spareBlocks[sizeClass] = ::new (p) detail::SpareBlock{detail::spareBlocks[sizeClass]};
     detail::spareBytes += blockSize;
 }

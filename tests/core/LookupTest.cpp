@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <set>
+#include <utility>
+#include <vector>
 
 using namespace engine;
 
@@ -176,6 +181,30 @@ TEST(Lookup, FreedObjectsAndComponentsServeTheNextOfTheirSize) {
     EXPECT_EQ(second->name(), "Reused");
     EXPECT_TRUE(second->IsLive());
 #endif
+}
+
+TEST(Lookup, BlocksCutForNewObjectsNeverOverlapAndKeepTheirAlignment) {
+    // More than a chunk's worth, of every size the lists serve, with the odd size between their steps: each
+    // block holds its own bytes, written in full and read back after all are cut.
+    std::vector<std::pair<unsigned char*, size_t>> blocks;
+    size_t total = 0;
+    for (size_t i = 0; total < (size_t(1) << 20); ++i) {
+        const size_t size = 1 + (i * 37) % 2048;
+        auto* p = static_cast<unsigned char*>(detail::TakeSpareBlock(size));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t), 0u) << "block " << i;
+        std::memset(p, int(i & 0xff), size);
+        blocks.emplace_back(p, size);
+        total += size;
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const auto [p, size] = blocks[i];
+        for (size_t k = 0; k < size; ++k)
+            if (p[k] != (i & 0xff)) {
+                ADD_FAILURE() << "block " << i << " of " << size << " bytes overwritten at byte " << k;
+                break;
+            }
+    }
+    for (const auto& [p, size] : blocks) detail::GiveSpareBlock(p, size);
 }
 
 namespace {
