@@ -13,13 +13,15 @@ constexpr btScalar kStepsAhead = 4;
 
 // The main broadphase numbers its proxies' stages 0 to STAGECOUNT; this one marks a layer tree's proxy.
 constexpr int kLayeredStage = -1;
+// The layer of a proxy in no tree at all.
+constexpr int kNoTree = -1;
 
 struct LayeredProxy : btDbvtProxy {
     LayeredProxy(const btVector3& aabbMin, const btVector3& aabbMax, void* userPtr, int group, int mask, int layerIndex)
         : btDbvtProxy(aabbMin, aabbMax, userPtr, group, mask), layer(layerIndex) {
         stage = kLayeredStage;
     }
-    int layer;  // the tree it is in; its filter group may change before it is destroyed
+    int layer;  // the tree it is in (or kNoTree); its filter group may change before it is destroyed
     uint32_t colliderLayers = 0;  // noted so far
 };
 
@@ -75,6 +77,16 @@ LayeredBroadphase::~LayeredBroadphase() {
 
 btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
                                                   int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) {
+    if (collisionFilterGroup == 0) {
+        // In no filter group (a body before its colliders join it, one with none): nothing pairs with it and no
+        // query wants it, so it goes in no tree. Each of a gate's new guys is one until its shape is built in
+        // the same flush, and was put into the main tree and taken out again.
+        auto* proxy = new LayeredProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask, kNoTree);
+        proxy->leaf = nullptr;
+        proxy->m_uniqueId = ++main_.m_gid;
+        ++treeless_;
+        return proxy;
+    }
     const int index = LayerOf(collisionFilterGroup, collisionFilterMask);
     if (index < 0) {
         mainGroups_ |= collisionFilterGroup;
@@ -100,6 +112,11 @@ void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dis
         pairs_.Forget(proxy);
         return;
     }
+    if (layered->layer == kNoTree) {
+        --treeless_;
+        delete layered;
+        return;
+    }
     getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, dispatcher);
     pairs_.Forget(proxy);
     layers_[size_t(layered->layer)].tree.remove(layered->leaf);
@@ -110,6 +127,11 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     LayeredProxy* layered = AsLayered(proxy);
     if (!layered) {
         main_.setAabb(proxy, aabbMin, aabbMax, dispatcher);
+        return;
+    }
+    if (layered->layer == kNoTree) {
+        layered->m_aabbMin = aabbMin;
+        layered->m_aabbMax = aabbMax;
         return;
     }
     btDbvt& tree = layers_[size_t(layered->layer)].tree;
@@ -180,7 +202,7 @@ void LayeredBroadphase::AabbTest(const btVector3& aabbMin, const btVector3& aabb
 
 void LayeredBroadphase::NoteColliderLayers(btBroadphaseProxy* proxy, uint32_t layers) {
     LayeredProxy* layered = AsLayered(proxy);
-    if (!layered || !(layers & ~layered->colliderLayers)) return;
+    if (!layered || layered->layer == kNoTree || !(layers & ~layered->colliderLayers)) return;
     layered->colliderLayers |= layers;
     layers_[size_t(layered->layer)].colliderLayers |= layers;
 }
@@ -228,7 +250,7 @@ void LayeredBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax
 
 void LayeredBroadphase::resetPool(btDispatcher* dispatcher) {
     // The main broadphase restarts its id counter when it empties; layered proxies still hold ids from it.
-    if (LayeredCount() == 0) main_.resetPool(dispatcher);
+    if (LayeredCount() == 0 && treeless_ == 0) main_.resetPool(dispatcher);
 }
 
 int LayeredBroadphase::LayeredCount() const {

@@ -5,7 +5,7 @@
 // spawn flying as one blob) costs a tree update per object instead of a box test per neighbour. Pairs, the
 // pair cache (one that knows each proxy's partners) and its filter stay Bullet's; queries visit every tree.
 // The main broadphase is Bullet's as well, save that a body falling asleep or waking moves between its trees
-// without the heap (PooledDbvtBroadphase). Only engine/physics uses this.
+// without the heap (PooledDbvtBroadphase). An object in no filter group is in no tree. Only engine/physics uses this.
 //   detail::LayeredBroadphase broadphase;
 //   btDiscreteDynamicsWorld dynamics(&dispatcher, &broadphase, &solver, &config);
 #pragma once
@@ -64,6 +64,7 @@ private:
     PooledDbvtBroadphase main_;  // Bullet's, moving proxies between its trees without the heap
     std::array<Layer, kLayers> layers_;
     int mainGroups_ = 0;  // every filter group of the main broadphase's objects so far
+    int treeless_ = 0;    // proxies in no filter group, kept in no tree
     btAlignedObjectArray<const btDbvtNode*> rayStack_;
 };
 
