@@ -284,7 +284,7 @@ struct PhysicsWorld::Impl {
 
     void PlaceBody(RigidBody& b) {
         BodyState& s = S(b);
-        s.tag = {ObjectKind::Body, &b, &s, nullptr};
+        s.tag = {.kind = ObjectKind::Body, .body = &b, .bodyState = &s};
         btRigidBody::btRigidBodyConstructionInfo info(b.mass_, nullptr, &emptyShape, btVector3(0, 0, 0));
         info.m_friction = kDefaultFriction;
         s.rb = std::make_unique<btRigidBody>(info);
@@ -430,6 +430,8 @@ struct PhysicsWorld::Impl {
         s.offsetInverse = s.offset.inverse();
         s.rb->setCollisionShape(shape);
         s.compound = std::move(compound);
+        SetSole(s.tag, s.solids.size() == 1 ? s.solids[0] : nullptr);
+        for (Collider* c : s.solids) S(*c).heard = {};
         const btTransform pose = objectPose * s.offset;
         s.rb->setWorldTransform(pose);
         s.rb->setInterpolationWorldTransform(pose);
@@ -560,14 +562,14 @@ struct PhysicsWorld::Impl {
         if (owner) {
             // A trigger of a body: its own object, moved along with the body after every step.
             BodyState& bs = S(*owner);
-            s.tag = {ObjectKind::Trigger, owner, &bs, &c};
+            s.tag = {.kind = ObjectKind::Trigger, .body = owner, .bodyState = &bs, .collider = &c};
             s.object->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
             s.object->forceActivationState(DISABLE_DEACTIVATION);
             s.inBody = bs.rb->getWorldTransform().inverse() * pose;
             bs.triggers.push_back(&c);
             bs.reach = std::max(bs.reach, Reach(s.shape, s.inBody.getOrigin()));
         } else {
-            s.tag = {ObjectKind::Static, nullptr, nullptr, &c};
+            s.tag = {.kind = ObjectKind::Static, .collider = &c};
             s.object->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
             // Static objects sleep: Bullet then skips them unless something awake comes near.
             s.object->forceActivationState(ISLAND_SLEEPING);
@@ -575,6 +577,7 @@ struct PhysicsWorld::Impl {
             s.listIndex = int(statics.size());
             statics.push_back(&c);
         }
+        SetSole(s.tag, &c);
         dynamics.addCollisionObject(s.object.get(), GroupOf(s.layer), MaskOf(s.layer));
     }
 

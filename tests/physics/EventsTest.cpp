@@ -231,6 +231,42 @@ TEST_F(EventsTest, AHookThatAddsOrMutesAListenerChangesWhoHearsTheLaterPairsOfTh
     EXPECT_EQ(yLog->Count("stay", "V"), yHeard) << "muted before its pair's turn";
 }
 
+// Who hears a collider is remembered from step to step; a collider that moves to another body is heard by
+// that body's object from its first step there, though no listener was added or unmuted.
+TEST_F(EventsTest, AColliderMovedToAnotherBodyIsHeardThereAtOnce) {
+    Ground();
+    auto sphere = [&](const char* name, Vec3 at, SceneObject& body) {
+        auto& o = Object(name, at, &body);
+        o.AddComponent<SphereCollider>()->SetRadius(0.5f);
+        return o.GetComponent<SphereCollider>();
+    };
+    // Two bodies of two spheres each, resting on the ground: P is heard by nobody, Q by its log.
+    auto& p = Object("P", {0, 0.5f, 0});
+    p.AddComponent<RigidBody>();
+    Collider* moved = sphere("C", {0, 0.5f, 0}, p);
+    sphere("E", {2, 0.5f, 0}, p);
+    auto& q = Object("Q", {10, 0.5f, 0});
+    q.AddComponent<RigidBody>();
+    sphere("F", {10, 0.5f, 0}, q);
+    sphere("G", {12, 0.5f, 0}, q);
+    auto* qLog = q.AddComponent<EventLog>();
+    Steps(10);
+    auto heardOn = [&](const Collider* c) {
+        int n = 0;
+        for (const auto& e : qLog->entries) n += e.contact.thisCollider == c;
+        return n;
+    };
+    ASSERT_GT(qLog->Count("stay", "Ground"), 10);
+    ASSERT_EQ(heardOn(moved), 0);
+    // A collider joins the body above it as it is enabled.
+    moved->SetEnabled(false);
+    moved->sceneObject().SetParent(&q);
+    moved->SetEnabled(true);
+    ASSERT_EQ(moved->attachedBody(), q.GetComponent<RigidBody>());
+    Steps(3);
+    EXPECT_EQ(heardOn(moved), 3);
+}
+
 TEST_F(EventsTest, StaticPairsGiveNoEvents) {
     auto& ground = Ground();
     auto* log = ground.AddComponent<EventLog>();

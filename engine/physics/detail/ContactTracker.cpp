@@ -21,13 +21,6 @@ Collider* ColliderAt(const ObjectTag& tag, int childIndex) {
     return solids[size_t(childIndex)];
 }
 
-// The one collider of a standalone object or a body of one solid; null for a compound body.
-Collider* SoleCollider(const ObjectTag& tag) {
-    if (tag.kind != ObjectKind::Body) return tag.collider;
-    const auto& solids = tag.bodyState->solids;
-    return solids.size() == 1 ? solids[0] : nullptr;
-}
-
 // The velocity the body came in with, not the one the solver left it: contacts report how hard things met.
 // A kinematic body's velocity is known only once the step has derived it from its move.
 Vec3 VelocityOf(const ObjectTag& tag) {
@@ -75,36 +68,36 @@ void ContactTracker::Clear() {
     active_.clear();
 }
 
-void ContactTracker::AddPair(Collider* x, Collider* y, RigidBody* xBody, RigidBody* yBody,
-                             const btPersistentManifold& m, uint8_t pointMask, bool touching) {
-    const bool aIsLo = x->id() < y->id();
-    Pair p;
-    p.lo = aIsLo ? x : y;
-    p.hi = aIsLo ? y : x;
-    p.loBody = aIsLo ? xBody : yBody;
-    p.hiBody = aIsLo ? yBody : xBody;
-    p.manifold = &m;
-    p.pointMask = pointMask;
-    p.aIsLo = aIsLo;
-    p.trigger = x->isTrigger() || y->isTrigger();
-    p.touching = touching;
-    order_.push_back({{p.lo->id(), p.hi->id()}, uint32_t(pairs_.size())});
-    pairs_.push_back(p);
+void ContactTracker::AddPair(const Side& x, const Side& y, const btPersistentManifold& m, uint8_t pointMask,
+                             bool trigger, int8_t touching) {
+    const bool aIsLo = x.id < y.id;
+    const Side& lo = aIsLo ? x : y;
+    const Side& hi = aIsLo ? y : x;
+    const uint32_t hears =
+        (SideHooks(*lo.heard, lo.collider, lo.body) | SideHooks(*hi.heard, hi.collider, hi.body)) & Component::kEventHooks;
+    order_.push_back({{lo.id, hi.id}, uint32_t(pairs_.size()), hears | (trigger ? kTrigger : 0)});
+    pairs_.push_back({.lo = lo.collider, .hi = hi.collider, .loBody = lo.body, .hiBody = hi.body, .loHeard = lo.heard,
+                      .hiHeard = hi.heard, .manifold = &m, .pointMask = pointMask, .aIsLo = aIsLo, .trigger = trigger,
+                      .touching = touching});
+}
+
+bool ContactTracker::Touching(const Pair& p) {
+    for (int k = 0; k < 4; ++k)
+        if ((p.pointMask & (1u << k)) && p.manifold->getContactPoint(k).getDistance() <= kTouchDistance) return true;
+    return false;
 }
 
 void ContactTracker::AddManifoldPairs(const btPersistentManifold& m) {
     const int n = m.getNumContacts();
-    const ObjectTag& a = TagOf(m.getBody0());
-    const ObjectTag& b = TagOf(m.getBody1());
+    // The tags are all a pair of one collider each needs; the colliders are reached only if a hook hears it.
+    ObjectTag& a = const_cast<ObjectTag&>(TagOf(m.getBody0()));
+    ObjectTag& b = const_cast<ObjectTag&>(TagOf(m.getBody1()));
     // Most manifolds are between two objects of one collider each: all their points are one pair's.
-    Collider* soleA = SoleCollider(a);
-    Collider* soleB = SoleCollider(b);
-    if (soleA && soleB) {
-        if (soleA == soleB) return;
+    if (a.sole && b.sole) {
+        if (a.sole == b.sole) return;
         const int count = std::min(n, 4);
-        bool touching = false;
-        for (int k = 0; k < count; ++k) touching = touching || m.getContactPoint(k).getDistance() <= kTouchDistance;
-        AddPair(soleA, soleB, a.body, b.body, m, uint8_t((1u << count) - 1), touching);
+        AddPair({a.sole, a.soleId, &a.heard, a.body}, {b.sole, b.soleId, &b.heard, b.body}, m,
+                uint8_t((1u << count) - 1), a.soleTrigger || b.soleTrigger, -1);
         return;
     }
     // A manifold holds at most four points; with compound bodies they may belong to different collider pairs.
@@ -118,6 +111,10 @@ void ContactTracker::AddManifoldPairs(const btPersistentManifold& m) {
         cb[k] = ColliderAt(b, pt.m_index1);
         if (!ca[k] || !cb[k] || ca[k] == cb[k]) used[k] = true;
     }
+    // A collider's remembered hooks: in its object's tag when it is the object's only one.
+    auto side = [](ObjectTag& tag, Collider* c) -> Side {
+        return {c, c->id(), tag.sole == c ? &tag.heard : &c->state_->heard, tag.body};
+    };
     for (int k = 0; k < count; ++k) {
         if (used[k]) continue;
         Collider* x = ca[k];
@@ -130,7 +127,7 @@ void ContactTracker::AddManifoldPairs(const btPersistentManifold& m) {
             mask |= uint8_t(1u << q);
             if (m.getContactPoint(q).getDistance() <= kTouchDistance) touching = true;
         }
-        AddPair(x, y, a.body, b.body, m, mask, touching);
+        AddPair(side(a, x), side(b, y), m, mask, x->isTrigger() || y->isTrigger(), touching ? 1 : 0);
     }
 }
 
@@ -156,8 +153,9 @@ void ContactTracker::Fill(Pair& p) {
 
 void ContactTracker::FillRest(size_t from) {
     for (size_t i = from; i < order_.size(); ++i) {
+        if ((order_[i].bits & (kDeliver | kTrigger)) != kDeliver) continue;
         Pair& p = pairs_[order_[i].index];
-        if (p.deliver && !p.filled && !p.trigger) Fill(p);
+        if (!p.filled) Fill(p);
     }
 }
 
@@ -182,6 +180,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher, int manifoldRoom) {
     pairs_.clear();
     points_.clear();
     order_.clear();
+    RefreshSideHooks();
+    collectStamp_ = stamp_;
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -191,13 +191,14 @@ void ContactTracker::Collect(btDispatcher& dispatcher, int manifoldRoom) {
     // A pair begins when it first touches and goes on while Bullet keeps points for it.
     nextActive_.clear();
     size_t ai = 0;
-    for (const Order& o : order_) {
+    for (Order& o : order_) {
         while (ai < active_.size() && active_[ai] < o.key) ++ai;
         const bool was = ai < active_.size() && active_[ai] == o.key;
-        Pair& p = pairs_[o.index];
-        if (!was && !p.touching) continue;
-        p.deliver = true;
-        p.begins = !was;
+        if (!was) {
+            const Pair& p = pairs_[o.index];
+            if (!(p.touching < 0 ? Touching(p) : p.touching)) continue;
+        }
+        o.bits |= was ? kDeliver : kDeliver | kBegins;
         nextActive_.push_back(o.key);
     }
     active_.swap(nextActive_);
@@ -206,7 +207,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher, int manifoldRoom) {
 namespace {
 // The hooks its live components hear. The hook bits first: whether a component is destroyed lives in another
 // block, read only for those that add a hook.
-uint32_t HeardHooks(const SceneObject& object) {
+uint32_t ObjectHooks(const SceneObject& object) {
     uint32_t hooks = 0;
     for (const auto& c : object.Components()) {
         const uint32_t h = c->Hooks();
@@ -221,22 +222,23 @@ namespace {
 uint64_t gSideStamp = 0;
 } // namespace
 
+void ContactTracker::RefreshSideHooks() {
+    if (stamp_ == 0 || heardAt_ != listenersVersion) ForgetSideHooks();
+}
+
 void ContactTracker::ForgetSideHooks() {
     heardAt_ = listenersVersion;
     stamp_ = ++gSideStamp;
 }
 
-uint32_t ContactTracker::SideHooks(const Collider* self, const RigidBody* body) {
-    ColliderState& state = *self->state_;
-    if (state.heardStamp == stamp_) return state.heardHooks;
+uint32_t ContactTracker::FindSideHooks(HeardHooks& heard, const Collider* self, const RigidBody* body) {
     uint32_t hooks = 0;
     if (!self->IsDestroyed()) {
         const SceneObject& own = self->sceneObject();
-        hooks = HeardHooks(own);
-        if (body && !body->IsDestroyed() && &body->sceneObject() != &own) hooks |= HeardHooks(body->sceneObject());
+        hooks = ObjectHooks(own);
+        if (body && !body->IsDestroyed() && &body->sceneObject() != &own) hooks |= ObjectHooks(body->sceneObject());
     }
-    state.heardStamp = stamp_;
-    state.heardHooks = hooks;
+    heard = {stamp_, hooks};
     return hooks;
 }
 
@@ -244,10 +246,11 @@ void ContactTracker::DeliverSide(Pair& p, bool fromLo, bool begins) {
     Collider* self = fromLo ? p.lo : p.hi;
     Collider* other = fromLo ? p.hi : p.lo;
     RigidBody* body = fromLo ? p.loBody : p.hiBody;
+    HeardHooks& heard = *(fromLo ? p.loHeard : p.hiHeard);
     const bool trigger = p.trigger;
     const uint32_t hook = trigger ? kHookTriggerEnter : begins ? kHookContactBegin : kHookContactStay;
     // Most pairs of a packed crowd reach nobody: no event is built for them.
-    if (!(SideHooks(self, body) & hook)) return;
+    if (!(SideHooks(heard, self, body) & hook)) return;
     SceneObject& own = self->sceneObject();
     if (!trigger) {
         if (!p.filled) Fill(p);  // no hook has run yet in this delivery: the step's manifolds are as they were
@@ -263,11 +266,13 @@ void ContactTracker::DeliverSide(Pair& p, bool fromLo, bool begins) {
     }
     // Every component of the collider's object, enabled or not, then those of its body's object; only types
     // that declare the hook are called. A hook may destroy either side; delivery stops for a side once it is gone.
+    bool called = false;
     auto deliverTo = [&](SceneObject& object) {
         for (size_t i = 0; i < object.Components().size(); ++i) {
-            if (object.IsDestroyed() || self->IsDestroyed() || other->IsDestroyed()) return;
+            if (object.IsDestroyed() || self->IsDestroyed() || other->IsDestroyed()) return false;
             Component* c = object.Components()[i].get();
             if (c->IsDestroyed() || !(c->Hooks() & hook)) continue;
+            called = true;
             if (!hooksRan_) {
                 // The hook may change the world, and Bullet's manifolds with it: the pairs still to come take
                 // their points and velocities now.
@@ -279,25 +284,33 @@ void ContactTracker::DeliverSide(Pair& p, bool fromLo, bool begins) {
             else c->OnContactStay(scratch_);
             if (heardAt_ != listenersVersion) ForgetSideHooks();  // the hook let more hear
         }
+        return true;
     };
-    deliverTo(own);
-    if (body && !body->IsDestroyed() && !self->IsDestroyed() && &body->sceneObject() != &own) deliverTo(body->sceneObject());
+    bool asked = deliverTo(own);
+    if (asked && body && !body->IsDestroyed() && !self->IsDestroyed() && &body->sceneObject() != &own)
+        asked = deliverTo(body->sceneObject());
+    // Every component on the side was asked and none hears the hook any more: remembered so.
+    if (asked && !called) heard.hooks &= ~hook;
 }
 
 void ContactTracker::Deliver() {
-    ForgetSideHooks();  // components changed since the last delivery
+    RefreshSideHooks();  // more may hear since the pairs were collected
     hooksRan_ = false;
     for (size_t i = 0; i < order_.size(); ++i) {
-        Pair& p = pairs_[order_[i].index];
-        if (!p.deliver) continue;
+        const uint32_t bits = order_[i].bits;
+        if (!(bits & kDeliver)) continue;
         cursor_ = i;
-        if (p.trigger && !p.begins) continue;  // triggers report entries only
-        const uint32_t hook = p.trigger ? kHookTriggerEnter : p.begins ? kHookContactBegin : kHookContactStay;
-        if (!(SideHooks(p.lo, p.loBody) & hook) && !(SideHooks(p.hi, p.hiBody) & hook)) continue;  // nobody hears it
+        const bool trigger = bits & kTrigger, begins = bits & kBegins;
+        if (trigger && !begins) continue;  // triggers report entries only
+        const uint32_t hook = trigger ? kHookTriggerEnter : begins ? kHookContactBegin : kHookContactStay;
+        if (!(bits & hook) && stamp_ == collectStamp_) continue;  // nobody heard it, and nobody more hears since
+        Pair& p = pairs_[order_[i].index];
+        if (!(SideHooks(*p.loHeard, p.lo, p.loBody) & hook) && !(SideHooks(*p.hiHeard, p.hi, p.hiBody) & hook))
+            continue;  // nobody hears it
         if (p.lo->IsDestroyed() || p.hi->IsDestroyed()) continue;
-        DeliverSide(p, true, p.begins);
+        DeliverSide(p, true, begins);
         if (p.lo->IsDestroyed() || p.hi->IsDestroyed()) continue;
-        DeliverSide(p, false, p.begins);
+        DeliverSide(p, false, begins);
     }
 }
 

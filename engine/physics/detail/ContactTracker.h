@@ -17,6 +17,7 @@ namespace engine::detail {
 struct KeyedIndex {
     std::pair<uint64_t, uint64_t> key;
     uint32_t index;
+    uint32_t bits = 0;  // the caller's, carried along
 };
 // Sorts by key, lowest first, equal keys in the order they came: a counting pass for each 11 bits in which the
 // keys differ (two or three passes for a crowd's ids), where a comparison sort of a 2,000-guy crowd's 7,000
@@ -44,40 +45,61 @@ private:
         Vec3 normal;  // from the higher-id collider towards the lower-id one
         float separation;
     };
+    // One side of a manifold's pair: its collider, that collider's id and remembered hooks, its body.
+    struct Side {
+        Collider* collider;
+        uint64_t id;
+        HeardHooks* heard;
+        RigidBody* body;
+    };
     struct Pair {
         Collider* lo;
         Collider* hi;
         RigidBody* loBody;
         RigidBody* hiBody;
+        HeardHooks* loHeard;
+        HeardHooks* hiHeard;
         const btPersistentManifold* manifold;  // read until the first hook of the delivery runs
         Vec3 loVelocity{0}, hiVelocity{0};     // from here on, once filled
         uint32_t firstPoint = 0, pointCount = 0;
         uint8_t pointMask = 0;  // the manifold's points of this pair
         bool aIsLo;             // the manifold's first body holds the lower-id collider
         bool trigger;
-        bool touching;
-        bool deliver = false;
-        bool begins = false;
+        // Whether a point is close enough to begin the pair; -1 until asked, which only a pair not already
+        // touching is: a settled pile's pairs go on without their points being read.
+        int8_t touching;
         bool filled = false;
     };
+    // A pair's place in delivery order, with what decides whether it is delivered (Order::bits): the event
+    // hooks either side heard as the pair was collected, and these. Delivery walks these alone past the pairs
+    // nobody hears, without a trip to the pair or its sides.
     using Order = KeyedIndex;
+    static constexpr uint32_t kDeliver = 1, kBegins = 2, kTrigger = 4;
 
     void Reserve(size_t manifolds);
     void AddManifoldPairs(const btPersistentManifold& m);
     // x on the manifold's first body, y on its second; `pointMask` its points of theirs.
-    void AddPair(Collider* x, Collider* y, RigidBody* xBody, RigidBody* yBody, const btPersistentManifold& m,
-                 uint8_t pointMask, bool touching);
+    void AddPair(const Side& x, const Side& y, const btPersistentManifold& m, uint8_t pointMask, bool trigger,
+                 int8_t touching);
+    static bool Touching(const Pair& p);
     void DeliverSide(Pair& p, bool fromLo, bool begins);
+    // Forgets the remembered hooks if more may hear than when they were found.
+    void RefreshSideHooks();
     // Copies the pair's points and velocities from its manifold; FillRest does so for every pair still to be
     // delivered from `order_[from]` on.
     void Fill(Pair& p);
     void FillRest(size_t from);
     // The hooks of the components that would hear a pair on `self`'s side (its object's, then its body's
-    // object's when that is another), remembered in its state for one delivery until a hook lets more hear
-    // (detail::listenersVersion): a packed crowd's colliders each sit in several pairs that nobody hears,
-    // and looking through their components for every pair cost more than the rest of delivery. A side
-    // remembered as hearing is asked again component by component as it is called.
-    uint32_t SideHooks(const Collider* self, const RigidBody* body);
+    // object's when that is another), remembered in `heard` (its tag, or its state in a body of several)
+    // until something lets more hear (detail::listenersVersion), across steps: a packed crowd's colliders
+    // each sit in several pairs that nobody hears, and looking through their components for every pair cost
+    // more than the rest of delivery. What is remembered may hear more than is left (a hook muted, a
+    // component destroyed): a side remembered as hearing is asked again component by component as it is
+    // called, and one that then has nobody for a hook is remembered without it.
+    uint32_t SideHooks(HeardHooks& heard, const Collider* self, const RigidBody* body) {
+        return heard.stamp == stamp_ ? heard.hooks : FindSideHooks(heard, self, body);
+    }
+    uint32_t FindSideHooks(HeardHooks& heard, const Collider* self, const RigidBody* body);
     void ForgetSideHooks();
 
     std::vector<Pair> pairs_;
@@ -86,7 +108,8 @@ private:
     std::vector<Key> active_, nextActive_;
     Contact scratch_;
     uint64_t stamp_ = 0;            // colliders' remembered hooks of another stamp are stale
-    uint64_t heardAt_ = 0;          // listenersVersion when the entries were last forgotten
+    uint64_t heardAt_ = 0;          // listenersVersion when the entries were last forgotten (stamp_ 0: never)
+    uint64_t collectStamp_ = 0;     // stamp_ as the pairs were collected: their Order bits hold while it does
     size_t cursor_ = 0;             // where delivery is in order_
     bool hooksRan_ = false;         // a hook has run in this delivery
 };

@@ -25,13 +25,34 @@ enum class ObjectKind : uint8_t {
 
 struct BodyState;
 
-// What a Bullet collision object's user pointer leads to.
+// Which hooks would hear a collider's contacts, as contact delivery last found them (ContactTracker::SideHooks).
+struct HeardHooks {
+    uint64_t stamp = 0;  // the delivery stamp they were found at; 0: never
+    uint32_t hooks = 0;
+};
+
+// What a Bullet collision object's user pointer leads to. Contact delivery decides a pair from the two tags
+// alone: a waiting crowd's thousands of pairs, which nobody hears, then reach no collider, body or component.
 struct ObjectTag {
     ObjectKind kind = ObjectKind::Static;
+    bool soleTrigger = false;          // `sole` is a trigger
     RigidBody* body = nullptr;         // Body, Trigger: the body
     BodyState* bodyState = nullptr;    // Body, Trigger: the body's state
     Collider* collider = nullptr;      // Static, Trigger: the collider
+    // The one collider all of the object's contacts are on: the collider of a Static or Trigger object, the
+    // solid of a body of one (set as its shape is built); null for a body of several, whose contacts name
+    // their colliders by child index.
+    Collider* sole = nullptr;
+    uint64_t soleId = 0;
+    HeardHooks heard;  // sole's
 };
+
+inline void SetSole(ObjectTag& tag, Collider* sole) {
+    tag.sole = sole;
+    tag.soleId = sole ? sole->id() : 0;
+    tag.soleTrigger = sole && sole->isTrigger();
+    tag.heard = {};
+}
 
 inline const ObjectTag& TagOf(const btCollisionObject* o) { return *static_cast<const ObjectTag*>(o->getUserPointer()); }
 
@@ -50,9 +71,9 @@ struct ColliderState {
     bool placed = false;   // in the world: part of a body or a standalone object
     bool pending = false;  // waiting to be (re)placed
     bool rebuildShape = false;  // placed again even where it already is: its shape or settings changed
-    // The hooks that would hear its contacts, as contact delivery last found them (ContactTracker::SideHooks).
-    uint64_t heardStamp = 0;
-    uint32_t heardHooks = 0;
+    // As a child of a body of several colliders: the hooks that would hear its contacts (a standalone object's
+    // and a body's one solid are in their tag).
+    HeardHooks heard;
 };
 
 struct BodyState {
