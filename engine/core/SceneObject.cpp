@@ -7,7 +7,7 @@
 
 namespace engine {
 
-SceneObject::SceneObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+SceneObject::SceneObject(std::string name) : transform_(*this), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
     // Children and components go first, while this object is still whole.
@@ -24,6 +24,7 @@ void SceneObject::SetLayer(int layer) {
         Log::Error("Layer " + std::to_string(layer) + " on \"" + name_ + "\" is outside 0-31; layer left unchanged");
         return;
     }
+    if (layer != layer_) ++detail::layersVersion;
     layer_ = layer;
 }
 

@@ -20,6 +20,12 @@ class Component;
 class World;
 class TypeInfoBase;
 
+namespace detail {
+// Counts the layer changes of all objects, so a pass that filters by layer (physics) can tell at one look that
+// no object anywhere changed its layer since it last checked them.
+inline uint64_t layersVersion = 0;
+}
+
 class SceneObject : public Object {
 public:
     explicit SceneObject(std::string name = "Object");
@@ -97,16 +103,18 @@ private:
     Component* Attach(std::unique_ptr<Component> c);
     template <class F> void Walk(bool includeInactive, F&& f) const;
 
-    std::string name_;
-    std::string tag_ = "Untagged";
+    // What the per-frame passes read of every object (its parent and flags, then its transform's stamps and
+    // local values) comes first, so a walk up a chain of objects touches a line or two of each, not four.
+    SceneObject* parent_ = nullptr;
+    World* world_ = nullptr;
     int layer_ = 0;
     bool ownActive_ = true;
     bool activeInTree_ = false;  // true only when live and all ancestors active
     bool pendingDestroy_ = false;
     bool destroying_ = false;
     Transform transform_;
-    World* world_ = nullptr;
-    SceneObject* parent_ = nullptr;
+    std::string name_;
+    std::string tag_ = "Untagged";
     ObjectList children_;
     ComponentList components_;
 };

@@ -86,19 +86,21 @@ private:
     void Recompute() const;
     Vec3 PositionDownTheChain() const;
 
+    // What a read walks up the chain for (the stamps and the source) first, then the local values, then the
+    // world values: a descendant placed on its parent reads only the first few.
     SceneObject* owner_;
-    Vec3 localPosition_{0};
-    Quat localRotation_{1, 0, 0, 0};
-    Vec3 localScale_{1};
     // The transform whose world values are this one's: itself, or for one placed exactly on its parent the
     // parent's source. Always this transform or an ancestor, current whenever computedAt_ is.
     mutable const Transform* source_ = this;
+    uint64_t stamp_ = 0;  // when this transform last changed, on a clock shared by all transforms
+    mutable uint64_t computedAt_ = ~uint64_t(0);  // the latest stamp up the chain the world values stand for
+    Vec3 localPosition_{0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1};
+    mutable bool inverseKnown_ = false;  // worldInverse_ matches world_
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Mat4 worldInverse_{1};
-    mutable bool inverseKnown_ = false;  // worldInverse_ matches world_
-    uint64_t stamp_ = 0;  // when this transform last changed, on a clock shared by all transforms
-    mutable uint64_t computedAt_ = ~uint64_t(0);  // the latest stamp up the chain the world values stand for
 };
 
 } // namespace engine

@@ -143,6 +143,11 @@ struct PhysicsWorld::Impl {
     std::vector<const btCollisionObject*> found;  // query scratch: see Candidates
     bool anyPending = false;
     bool jointsPending = false;
+    // The objects' layer count as the push last compared every body's and collider's layer with its filter;
+    // kUnchecked after anything that may leave a filter or a body's noted collider layers behind (a flush,
+    // new settings), so the next push compares them all.
+    static constexpr uint64_t kUnchecked = ~uint64_t(0);
+    uint64_t layersChecked = kUnchecked;
 
     Vec3 gravity;
     uint32_t settingsVersion;
@@ -335,6 +340,7 @@ struct PhysicsWorld::Impl {
 
     void RemoveBody(RigidBody& b) {
         BodyState& s = S(b);
+        layersChecked = kUnchecked;
         while (!s.joints.empty()) DropConstraint(*s.joints.back());
         WakeAround(*s.rb);
         dynamics.removeRigidBody(s.rb.get());
@@ -699,6 +705,7 @@ struct PhysicsWorld::Impl {
     void Flush() {
         if (!anyPending) return;
         anyPending = false;
+        layersChecked = kUnchecked;
         for (size_t i = 0; i < pendingBodies.size(); ++i) {
             RigidBody& b = *pendingBodies[i];
             BodyState& s = S(b);
@@ -728,6 +735,10 @@ struct PhysicsWorld::Impl {
 
     // ---- the step ----
     void Push() {
+        // Layers change rarely (a guy fired or dying), so with none changed anywhere since the last look, a
+        // step skips every body's layer and its colliders' (cold lines of each body's pieces).
+        const bool checkLayers = layersChecked != detail::layersVersion;
+        layersChecked = detail::layersVersion;
         auto pushBody = [&](RigidBody* b) {
             BodyState& s = S(*b);
             const Transform& t = b->transform();
@@ -755,6 +766,7 @@ struct PhysicsWorld::Impl {
                 }
             }
             s.velocityBefore = s.rb->getLinearVelocity();
+            if (!checkLayers) return;
             if (b->sceneObject().layer() != s.layer) RefilterBody(*b);
             NoteColliderLayers(s);
             for (Collider* c : s.triggers)
@@ -766,7 +778,7 @@ struct PhysicsWorld::Impl {
             Collider& c = *statics[i];
             ColliderState& s = S(c);
             if (c.transform().Version() != s.version) MoveStatic(c);
-            if (s.placed && !s.owner && c.sceneObject().layer() != s.layer) RefilterStandalone(c);
+            if (checkLayers && s.placed && !s.owner && c.sceneObject().layer() != s.layer) RefilterStandalone(c);
         }
     }
 
@@ -807,6 +819,7 @@ struct PhysicsWorld::Impl {
                     S(*b).layer = -1;  // refiltered by the push
                 }
             for (Collider* c : statics) S(*c).layer = -1;
+            layersChecked = kUnchecked;
             for (auto* list : {&bodies, &nested})
                 for (RigidBody* b : *list)
                     for (Collider* c : S(*b).triggers) S(*c).layer = -1;

@@ -145,6 +145,17 @@ TEST_F(QueriesTest, LayerMasksReachIntoCrowdLayersOnlyWhereTheyAsk) {
         EXPECT_EQ(hit.collider->sceneObject().name(), c.first) << label;
         EXPECT_EQ(Physics::OverlapSphere({0, 0.5f, 0}, 0.5f, mask).size(), c.overlapping) << label;
     }
+
+    // The hat moves to a layer of its own once the world has settled, with nothing else changing: queries
+    // by that layer find it in the crowd's tree from the next step.
+    world.layers().SetName(11, "Cap");
+    Steps(3);
+    hat.SetLayer(11);
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10, Layers::GetMask({"Cap"}), hit));
+    EXPECT_EQ(hit.collider->sceneObject().name(), "Hat");
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10, Layers::GetMask({"Hat"}), hit));
 }
 
 TEST_F(QueriesTest, RaycastBoundaries) {

@@ -73,19 +73,23 @@ void IslandSolver::SortJoints(const btAlignedObjectArray<btTypedConstraint*>& jo
     sorted.quickSort(JointsByIsland());
 }
 
+IslandSolver::ManifoldKey IslandSolver::KeyOf(btPersistentManifold* m, bool byIds) {
+    return {IslandOf(m), byIds ? m->getBody0()->getBroadphaseHandle()->m_uniqueId : 0,
+            byIds ? m->getBody1()->getBroadphaseHandle()->m_uniqueId : 0, m};
+}
+
 void IslandSolver::SortManifolds(btAlignedObjectArray<btPersistentManifold*>& manifolds, btAlignedObjectArray<ManifoldKey>& keys, bool byIds) {
     const int n = manifolds.size();
     keys.resize(n);
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = manifolds[i];
-        ManifoldKey& k = keys[i];
-        k.island = IslandOf(m);
-        k.id0 = byIds ? m->getBody0()->getBroadphaseHandle()->m_uniqueId : 0;
-        k.id1 = byIds ? m->getBody1()->getBroadphaseHandle()->m_uniqueId : 0;
-        k.manifold = m;
-    }
+    for (int i = 0; i < n; ++i) keys[i] = KeyOf(manifolds[i], byIds);
+    SortKeys(keys, manifolds, byIds);
+}
+
+void IslandSolver::SortKeys(btAlignedObjectArray<ManifoldKey>& keys, btAlignedObjectArray<btPersistentManifold*>& manifolds, bool byIds) {
     if (byIds) keys.quickSort(ByIslandAndIds());
     else keys.quickSort(ByIsland());
+    const int n = keys.size();
+    manifolds.resize(n);
     for (int i = 0; i < n; ++i) manifolds[i] = keys[i].manifold;
 }
 
@@ -153,7 +157,9 @@ void IslandSolver::UpdateSleeping(btSimulationIslandManager& islands, btCollisio
 // a wake-up changes what the manifolds after it see.
 void IslandSolver::GatherManifolds(btSimulationIslandManager& islands, btCollisionWorld& world) {
     islandManifolds_.resize(0);
+    manifoldKeys_.resize(0);
     const bool withPointsOnly = world.getDispatchInfo().m_deterministicOverlappingPairs;
+    const bool split = islands.getSplitIslands();
     const int count = dispatcher_->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -163,7 +169,9 @@ void IslandSolver::GatherManifolds(btSimulationIslandManager& islands, btCollisi
         if (a->getActivationState() == ISLAND_SLEEPING && b->getActivationState() == ISLAND_SLEEPING) continue;
         if (a->isKinematicObject() && a->getActivationState() != ISLAND_SLEEPING && a->hasContactResponse()) b->activate();
         if (b->isKinematicObject() && b->getActivationState() != ISLAND_SLEEPING && b->hasContactResponse()) a->activate();
-        if (islands.getSplitIslands() && dispatcher_->needsResponse(a, b)) islandManifolds_.push_back(m);
+        // Keyed for the sort by island here, while the manifold and its bodies are at hand (in a crowd, a
+        // second walk over thousands of manifolds found them gone from the caches).
+        if (split && dispatcher_->needsResponse(a, b)) manifoldKeys_.push_back(KeyOf(m, withPointsOnly));
     }
 }
 
@@ -175,7 +183,7 @@ void IslandSolver::ProcessIslands(btSimulationIslandManager& islands, btCollisio
         return;
     }
     // Bullet's own sort, so that manifolds of one island keep Bullet's order among themselves.
-    SortManifolds(islandManifolds_, manifoldKeys_, world.getDispatchInfo().m_deterministicOverlappingPairs);
+    SortKeys(manifoldKeys_, islandManifolds_, world.getDispatchInfo().m_deterministicOverlappingPairs);
 
     const btUnionFind& find = islands.getUnionFind();
     const int n = find.getNumElements();

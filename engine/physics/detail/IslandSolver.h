@@ -48,6 +48,9 @@ public:
     // makes the moves its comparisons of the manifolds themselves would make. `keys` is room to work in and
     // ends holding the sorted keys.
     static void SortManifolds(btAlignedObjectArray<btPersistentManifold*>& manifolds, btAlignedObjectArray<ManifoldKey>& keys, bool byIds);
+    static ManifoldKey KeyOf(btPersistentManifold* manifold, bool byIds);
+    // The keys sorted as SortManifolds sorts them, and `manifolds` set to their manifolds in that order.
+    static void SortKeys(btAlignedObjectArray<ManifoldKey>& keys, btAlignedObjectArray<btPersistentManifold*>& manifolds, bool byIds);
 
     // Room in the lists, for tests: objects, manifolds.
     int ObjectRoom() const { return islandBodies_.capacity(); }

@@ -77,27 +77,29 @@ struct ColliderState {
 };
 
 struct BodyState {
+    // What every step reads of every body (the push, the pull, a guy's velocity) first, in a line or two;
+    // the shape's and the joints' bookkeeping after.
     PhysicsWorld* world = nullptr;
-    ObjectTag tag;
     std::unique_ptr<btRigidBody> rb;
-    std::unique_ptr<btCompoundShape> compound;
-    std::vector<Collider*> solids;    // compound child i is solids[i]
-    std::vector<Collider*> triggers;
-    btTransform offset = btTransform::getIdentity();  // the body frame in the object's (unscaled) frame
-    btTransform offsetInverse = btTransform::getIdentity();  // kept with it: every pose written back needs it
-    bool offsetIsIdentity = true;
     uint32_t version = 0;  // transform version last pushed or written
     int layer = -1;
-    int listIndex = -1;
-    int depth = 0;         // hierarchy depth of a body under another body's object; 0 for the others
     float reach = 0;       // distance from the body origin to the farthest point of its colliders
-    Vec3 scale{1};         // the object's world scale the shapes were built for
-    btVector3 velocityBefore{0, 0, 0};  // linear velocity as the step began: what contacts report
+    bool offsetIsIdentity = true;
     bool awake = false;    // moved by the last step (so its pose is written back once more as it falls asleep)
-    std::vector<Joint*> joints;  // joints whose constraint uses this body
-    bool joined = false;
     bool placed = false;
     bool pending = false;
+    std::vector<Collider*> triggers;
+    btVector3 velocityBefore{0, 0, 0};  // linear velocity as the step began: what contacts report
+    ObjectTag tag;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<Collider*> solids;    // compound child i is solids[i]
+    btTransform offset = btTransform::getIdentity();  // the body frame in the object's (unscaled) frame
+    btTransform offsetInverse = btTransform::getIdentity();  // kept with it: every pose written back needs it
+    int listIndex = -1;
+    int depth = 0;         // hierarchy depth of a body under another body's object; 0 for the others
+    Vec3 scale{1};         // the object's world scale the shapes were built for
+    std::vector<Joint*> joints;  // joints whose constraint uses this body
+    bool joined = false;
     bool shapeDirty = false;
 };
 
