@@ -123,6 +123,64 @@ TEST_F(EventsTest, TriggersOfEachShapeFireAtTheSurfaceOnceAnEntry) {
     EXPECT_EQ(log->Count("trigger", "Deep"), 1);
 }
 
+// A capsule crossing a box trigger at a slant (a guy through a turned gate) enters at the step its surface first
+// comes within touching distance of the box's, measured here apart from the engine: the distance from points
+// along the capsule's axis to the box, less the radius. The box is the physics one: its core grown by its margin
+// (0.04 m for this one), so its edges are rounded.
+TEST_F(EventsTest, CapsuleEntersATurnedBoxTriggerAtTheStepItsSurfaceReachesTheBox) {
+    struct Case {
+        Vec3 boxTurn, capsuleTurn;  // degrees about x, y, z
+        Vec3 offset;                // of the capsule's path from the box's centre, across the motion
+    };
+    const Case cases[] = {{{0, 0, 0}, {0, 0, 0}, {0, 0.3f, 0}},      {{0, 35, 0}, {0, 0, 0}, {0, 0, 0.4f}},
+                          {{0, 0, 50}, {0, 0, 70}, {0, 0.2f, 0}},    {{25, 60, 10}, {80, 0, 30}, {0, -0.3f, 0.2f}},
+                          {{0, 90, 0}, {0, 0, 90}, {0, 0.5f, 0.1f}}, {{40, 0, 0}, {0, 0, 20}, {0, 0.55f, 0}}};
+    const Vec3 size{2, 1.2f, 0.4f};
+    const float radius = 0.15f, height = 0.8f, touch = 0.005f;
+    float x = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "box turned " << k.boxTurn.x << "," << k.boxTurn.y << "," << k.boxTurn.z);
+        x += 20;
+        const Vec3 boxAt{x, 0, 0};
+        const Quat boxTurn = glm::quat(glm::radians(k.boxTurn));
+        SceneObject& gate = Box("Gate", boxAt, size, false);
+        gate.transform().SetRotation(boxTurn);
+        gate.GetComponent<Collider>()->SetTrigger(true);
+        SceneObject& guy = Capsule("Guy", boxAt + k.offset + Vec3{-3, 0, 0}, radius, height);
+        guy.transform().SetRotation(glm::quat(glm::radians(k.capsuleTurn)));
+        auto* rb = guy.GetComponent<RigidBody>();
+        rb->SetUseGravity(false);
+        auto* log = guy.AddComponent<EventLog>();
+        // The gap between the capsule where it stood after `step` and the box.
+        auto gap = [&](Vec3 at, Quat turn) {
+            const float margin = 0.04f;
+            const Vec3 core = size / 2.0f - margin;
+            const Vec3 axis = turn * Vec3{0, height / 2 - radius, 0};
+            float nearest = 1e9f;
+            for (int i = 0; i <= 2000; ++i) {
+                const Vec3 p = glm::inverse(boxTurn) * (at + axis * (float(i) / 1000 - 1) - boxAt);
+                nearest = std::min(nearest, glm::length(p - glm::clamp(p, -core, core)));
+            }
+            return nearest - margin - radius;
+        };
+        std::vector<float> gaps;  // by step
+        for (int i = 0; i < 150 && log->Count("trigger") == 0; ++i) {
+            gaps.resize(StepCount() + 1, 1e9f);
+            gaps[StepCount()] = gap(guy.transform().Position(), guy.transform().Rotation());
+            rb->SetVelocity({2, 0, 0});
+            rb->SetAngularVelocity({0, 0, 0});
+            Steps(1);
+        }
+        ASSERT_EQ(log->Count("trigger", "Gate"), 1);
+        // Each step tests the poses it starts from; a step moves the capsule 4 cm, so a step early or late is
+        // far outside the allowance for the sampled axis.
+        const uint64_t entered = log->First("trigger")->step - 1;
+        ASSERT_GE(entered, 1u);
+        EXPECT_LE(gaps[entered], touch + 2e-3f);
+        EXPECT_GT(gaps[entered - 1], touch - 2e-3f);
+    }
+}
+
 TEST_F(EventsTest, ReachEveryComponentEnabledOrNotAndTheBodyObject) {
     Ground();
     auto& guy = Object("Guy", {0, 0.5f, 0});

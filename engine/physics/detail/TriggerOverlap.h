@@ -2,9 +2,11 @@
 // manifold's breaking distance, and how far apart, with no penetration depth. Trigger pairs only ever ask "do
 // they touch", but Bullet's convex algorithm works out the depth of every overlap (GJK, then EPA), step after
 // step, for every guy inside a gate. Here a box test of the shapes' own bounds comes first, then GJK's
-// distance alone. The pair's manifold holds at most one point, written anew each step: its separation is the
-// distance between the shapes (margins included), or the margins' sum below zero when they overlap. The
-// dispatcher picks it (PooledDispatcher::findAlgorithm); only engine/physics uses this.
+// distance alone; a capsule and a box (a guy and a gate) are tested in the box's frame instead, their bounds,
+// then whether the capsule's axis reaches into the box's core, then their exact closest points. The pair's
+// manifold holds at most one point, written anew each step: its separation is the distance between the shapes
+// (margins included), or the margins' sum below zero when they overlap. The dispatcher picks it
+// (PooledDispatcher::findAlgorithm); only engine/physics uses this.
 #pragma once
 
 #include "engine/physics/detail/OwnManifoldAlgorithm.h"
