@@ -29,6 +29,27 @@ Vec3 VelocityOf(const ObjectTag& tag) {
     return ToVec3(s->rb->isKinematicObject() ? s->rb->getLinearVelocity() : s->velocityBefore);
 }
 
+// Where a collision object keeps its user pointer, to fetch that line ahead of reading it.
+struct UserPointerPlace : btCollisionObject {
+    static ptrdiff_t Offset() {
+        const UserPointerPlace o;
+        return reinterpret_cast<const char*>(&o.m_userObjectPointer) -
+               reinterpret_cast<const char*>(static_cast<const btCollisionObject*>(&o));
+    }
+};
+
+void FetchUserPointer(const btCollisionObject* o) {
+    static const ptrdiff_t offset = UserPointerPlace::Offset();
+    __builtin_prefetch(reinterpret_cast<const char*>(o) + offset);
+}
+
+// A manifold's body pointers and point count lie within the 32 bytes before its first public field.
+void FetchBodies(const btPersistentManifold& m) {
+    const char* ids = reinterpret_cast<const char*>(&m.m_companionIdA);
+    __builtin_prefetch(ids - 32);
+    __builtin_prefetch(ids);
+}
+
 } // namespace
 
 void SortByKey(std::vector<KeyedIndex>& items, std::vector<KeyedIndex>& scratch) {
@@ -183,8 +204,22 @@ void ContactTracker::Collect(btDispatcher& dispatcher, int manifoldRoom) {
     RefreshSideHooks();
     collectStamp_ = stamp_;
     const int manifolds = dispatcher.getNumManifolds();
+    // Each manifold leads to its two objects and on to their tags, three steps that each wait on memory a
+    // crowd's step has long left behind: the manifolds further on are fetched ahead, one step a stage.
+    auto at = [&](int i) { return dispatcher.getManifoldByIndexInternal(i); };
     for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (i + 8 < manifolds) FetchBodies(*at(i + 8));
+        if (i + 4 < manifolds) {
+            const btPersistentManifold* ahead = at(i + 4);
+            FetchUserPointer(ahead->getBody0());
+            FetchUserPointer(ahead->getBody1());
+        }
+        if (i + 2 < manifolds) {
+            const btPersistentManifold* ahead = at(i + 2);
+            __builtin_prefetch(ahead->getBody0()->getUserPointer());
+            __builtin_prefetch(ahead->getBody1()->getUserPointer());
+        }
+        const btPersistentManifold* m = at(i);
         if (m->getNumContacts() > 0) AddManifoldPairs(*m);
     }
     SortByKey(order_, sortRoom_);
