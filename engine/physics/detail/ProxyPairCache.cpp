@@ -37,8 +37,13 @@ void ProxyPairCache::Forget(const btBroadphaseProxy* proxy) { partners_.erase(pr
 
 void ProxyPairCache::Link(btBroadphaseProxy* proxy, btBroadphaseProxy* partner) {
     Partners& p = EntryOf(proxy);
-    // A full list sheds its stale entries before it grows.
-    if (p.list.size() == p.list.capacity() && p.list.size() > size_t(p.live)) Prune(proxy, p);
+    // A full list sheds its stale entries before it grows, and grows as well when they were less than half of
+    // it: a gate with a crowd inside holds thousands of live partners, and shedding the few stale ones each
+    // time the list filled again had it sort thousands every few links.
+    if (p.list.size() == p.list.capacity() && p.list.size() > size_t(p.live)) {
+        Prune(proxy, p);
+        if (2 * p.list.size() > p.list.capacity()) p.list.reserve(2 * p.list.capacity());
+    }
     p.list.push_back({partner, partner->m_uniqueId});
     ++p.live;
 }
