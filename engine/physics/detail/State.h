@@ -77,7 +77,7 @@ struct ColliderState {
 };
 
 struct BodyState {
-    // What every step reads of every body (the push, the pull, a guy's velocity) first, in a line or two;
+    // What every step reads of every body (the push, the pull, a guy's velocity) first, in a few lines together;
     // the shape's and the joints' bookkeeping after.
     PhysicsWorld* world = nullptr;
     std::unique_ptr<btRigidBody> rb;
@@ -90,14 +90,14 @@ struct BodyState {
     bool pending = false;
     std::vector<Collider*> triggers;
     btVector3 velocityBefore{0, 0, 0};  // linear velocity as the step began: what contacts report
+    Vec3 scale{1};         // the object's world scale the shapes were built for
+    btTransform offset = btTransform::getIdentity();  // the body frame in the object's (unscaled) frame
+    btTransform offsetInverse = btTransform::getIdentity();  // kept with it: every pose written back needs it
     ObjectTag tag;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<Collider*> solids;    // compound child i is solids[i]
-    btTransform offset = btTransform::getIdentity();  // the body frame in the object's (unscaled) frame
-    btTransform offsetInverse = btTransform::getIdentity();  // kept with it: every pose written back needs it
     int listIndex = -1;
     int depth = 0;         // hierarchy depth of a body under another body's object; 0 for the others
-    Vec3 scale{1};         // the object's world scale the shapes were built for
     std::vector<Joint*> joints;  // joints whose constraint uses this body
     bool joined = false;
     bool shapeDirty = false;
