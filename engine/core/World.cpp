@@ -637,7 +637,7 @@ void World::DestroyNow(SceneObject* object) {
     DeactivateTree(*object);
     DestroyTree(*object);
     if (!object->parent_ && batchingRootRemovals_) {
-        ++deadRoots_;  // leaves the list with the rest of the batch (CompactRoots)
+        deadRoots_.push_back(object);  // leaves the list with the rest of the batch (CompactRoots)
         return;
     }
     auto owned = Detach(*object);
@@ -645,14 +645,24 @@ void World::DestroyNow(SceneObject* object) {
 }
 
 void World::CompactRootsNow() const {
+    // A root is looked for among the dead by its address: a filter of 4,096 bits passes most live ones on one
+    // test, the sorted list answers for the rest.
+    std::sort(deadRoots_.begin(), deadRoots_.end());
+    uint64_t filter[64] = {};
+    auto bit = [](const SceneObject* o) { return size_t((uint64_t(uintptr_t(o)) * 0x9E3779B97F4A7C15ull) >> 52); };
+    for (const SceneObject* o : deadRoots_) filter[bit(o) >> 6] |= uint64_t(1) << (bit(o) & 63);
+    auto dead = [&](const SceneObject* o) {
+        const size_t b = bit(o);
+        return ((filter[b >> 6] >> (b & 63)) & 1) && std::binary_search(deadRoots_.begin(), deadRoots_.end(), o);
+    };
     // Stable: the order of the roots is the order of the scene, which walks and hooks follow.
     size_t kept = 0;
     for (size_t i = 0; i < roots_.size(); ++i) {
-        if (roots_[i]->IsDestroyed()) impl_->graveObjects.push_back(std::move(roots_[i]));
+        if (dead(roots_[i].get())) impl_->graveObjects.push_back(std::move(roots_[i]));
         else if (kept++ != i) roots_[kept - 1] = std::move(roots_[i]);
     }
     roots_.resize(kept);
-    deadRoots_ = 0;
+    deadRoots_.clear();
 }
 
 void World::DestroyNow(Component* component) {

@@ -207,7 +207,7 @@ private:
     // Roots destroyed in a batch of end-of-frame destructions stay in `roots_` until the batch ends or the
     // list is read, then leave it in one pass: each removal would otherwise scan and shift the whole list.
     void CompactRoots() const {
-        if (deadRoots_) CompactRootsNow();
+        if (!deadRoots_.empty()) CompactRootsNow();
     }
     void CompactRootsNow() const;
 
@@ -217,7 +217,9 @@ private:
 
     std::unique_ptr<detail::WorldState> impl_;
     mutable SceneObject::ObjectList roots_;  // mutable: readers compact it (CompactRoots)
-    mutable size_t deadRoots_ = 0;
+    // The roots destroyed in the batch so far, by address: compacting then reads the list alone, not each of a
+    // crowd's live roots, cold by the end of a frame.
+    mutable std::vector<const SceneObject*> deadRoots_;
     bool batchingRootRemovals_ = false;
     std::vector<std::shared_ptr<void>> statics_;  // WorldStatic copies by slot, after the objects in destruction
     std::map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
