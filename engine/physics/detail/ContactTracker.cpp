@@ -38,9 +38,10 @@ struct UserPointerPlace : btCollisionObject {
     }
 };
 
+const ptrdiff_t kUserPointerOffset = UserPointerPlace::Offset();
+
 void FetchUserPointer(const btCollisionObject* o) {
-    static const ptrdiff_t offset = UserPointerPlace::Offset();
-    __builtin_prefetch(reinterpret_cast<const char*>(o) + offset);
+    __builtin_prefetch(reinterpret_cast<const char*>(o) + kUserPointerOffset);
 }
 
 // A manifold's body pointers and point count lie within the 32 bytes before its first public field.
@@ -206,7 +207,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher, int manifoldRoom) {
     const int manifolds = dispatcher.getNumManifolds();
     // Each manifold leads to its two objects and on to their tags, three steps that each wait on memory a
     // crowd's step has long left behind: the manifolds further on are fetched ahead, one step a stage.
-    auto at = [&](int i) { return dispatcher.getManifoldByIndexInternal(i); };
+    btPersistentManifold* const* all = dispatcher.getInternalManifoldPointer();
+    auto at = [all](int i) { return all[i]; };
     for (int i = 0; i < manifolds; ++i) {
         if (i + 8 < manifolds) FetchBodies(*at(i + 8));
         if (i + 4 < manifolds) {
