@@ -17,6 +17,8 @@ btBroadphasePair* ProxyPairCache::addOverlappingPair(btBroadphaseProxy* a, btBro
 namespace {
 // Room for a packed crowd's neighbours.
 constexpr size_t kPartnerRoom = 48;
+// Partners of a list that grows rather than sheds a few stale ones at a time (see Link).
+constexpr size_t kLongList = 1024;
 }
 
 // The entry of a live proxy; one left by a proxy that had this memory before is emptied.
@@ -37,12 +39,13 @@ void ProxyPairCache::Forget(const btBroadphaseProxy* proxy) { partners_.erase(pr
 
 void ProxyPairCache::Link(btBroadphaseProxy* proxy, btBroadphaseProxy* partner) {
     Partners& p = EntryOf(proxy);
-    // A full list sheds its stale entries before it grows, and grows as well when they were less than half of
-    // it: a gate with a crowd inside holds thousands of live partners, and shedding the few stale ones each
-    // time the list filled again had it sort thousands every few links.
+    // A full list sheds its stale entries before it grows. A long one grows as well when they were less than
+    // half of it: a gate with a crowd inside holds thousands of live partners, and shedding the few stale ones
+    // each time the list filled again had it sort thousands every few links. A guy's short list in a packed
+    // crowd sheds and stays, so a waiting crowd does not allocate.
     if (p.list.size() == p.list.capacity() && p.list.size() > size_t(p.live)) {
         Prune(proxy, p);
-        if (2 * p.list.size() > p.list.capacity()) p.list.reserve(2 * p.list.capacity());
+        if (p.list.capacity() >= kLongList && 2 * p.list.size() > p.list.capacity()) p.list.reserve(2 * p.list.capacity());
     }
     p.list.push_back({partner, partner->m_uniqueId});
     ++p.live;
