@@ -1,5 +1,7 @@
 #include "bench/HeapCount.h"
 
+#include "engine/physics/detail/BulletHeap.h"
+
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <algorithm>
@@ -58,16 +60,16 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
     throw std::bad_alloc();
 }
 
-void* BulletAllocate(size_t size) {
+void* BulletAllocate(size_t size, int alignment) {
     Count();
-    return std::malloc(size);
+    return engine::detail::BulletHeapAllocate(size, alignment);
 }
 
-void BulletFree(void* p) { std::free(p); }
-
-// Before any Bullet world exists; blocks Bullet took before this are malloc's and freed alike.
+// Before any Bullet world exists, in front of the engine's Bullet heap (installed first, so that the first
+// world leaves this in place); blocks Bullet took before this are the heap's and freed alike.
 const bool gBulletCounted = [] {
-    btAlignedAllocSetCustom(BulletAllocate, BulletFree);
+    engine::detail::UseBulletHeap();
+    btAlignedAllocSetCustomAligned(BulletAllocate, engine::detail::BulletHeapFree);
     return true;
 }();
 

@@ -6,6 +6,7 @@
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletHeap.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/DynamicsWorld.h"
@@ -859,7 +860,8 @@ struct PhysicsWorld::Impl {
 
 // ---- the system ---------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {}
+// Bullet's heap first: the world's members allocate as they are built.
+PhysicsWorld::PhysicsWorld(World& world) : impl_((detail::UseBulletHeap(), std::make_unique<Impl>(world))) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Normally empty by now (objects go before systems); release whatever is left so components never reach

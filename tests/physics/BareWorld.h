@@ -4,6 +4,8 @@
 //   ExpectSamePoses(mine.bodies, reference.bodies);
 #pragma once
 
+#include "engine/physics/detail/BulletHeap.h"
+
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
@@ -35,19 +37,19 @@ inline void ExpectSamePoses(const std::vector<std::unique_ptr<btRigidBody>>& min
     }
 }
 
-// Counts Bullet's allocations while it lives (one at a time).
+// Counts Bullet's allocations while it lives (one at a time), in front of the engine's Bullet heap.
 struct CountedBulletHeap {
     static inline int count = 0;
-    static void* Alloc(size_t size) {
+    static void* Alloc(size_t size, int alignment) {
         ++count;
-        return std::malloc(size);
+        return engine::detail::BulletHeapAllocate(size, alignment);
     }
-    static void Free(void* p) { std::free(p); }
     CountedBulletHeap() {
         count = 0;
-        btAlignedAllocSetCustom(&Alloc, &Free);
+        engine::detail::UseBulletHeap();
+        btAlignedAllocSetCustomAligned(&Alloc, &engine::detail::BulletHeapFree);
     }
-    ~CountedBulletHeap() { btAlignedAllocSetCustom(nullptr, nullptr); }
+    ~CountedBulletHeap() { btAlignedAllocSetCustomAligned(&engine::detail::BulletHeapAllocate, &engine::detail::BulletHeapFree); }
     CountedBulletHeap(const CountedBulletHeap&) = delete;
     CountedBulletHeap& operator=(const CountedBulletHeap&) = delete;
 };

@@ -2,6 +2,8 @@
 // objects that move, come, go and change filters, and knows each proxy's pairs without walking them all.
 #include "engine/physics/detail/ProxyPairCache.h"
 
+#include "engine/physics/detail/BulletHeap.h"
+
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -21,9 +23,12 @@ namespace {
 // at once in every build. Without it such a read is seen only by chance, when the heap has put other data there.
 class GuardedBulletHeap {
 public:
-    GuardedBulletHeap() { btAlignedAllocSetCustomAligned(&Alloc, &Free); }
+    GuardedBulletHeap() {
+        engine::detail::UseBulletHeap();  // so that no world made meanwhile puts the engine's back
+        btAlignedAllocSetCustomAligned(&Alloc, &Free);
+    }
     ~GuardedBulletHeap() {
-        btAlignedAllocSetCustomAligned(nullptr, nullptr);
+        btAlignedAllocSetCustomAligned(&engine::detail::BulletHeapAllocate, &engine::detail::BulletHeapFree);
         for (const auto& [block, length] : Blocks()) munmap(block, length);
         Blocks().clear();
     }

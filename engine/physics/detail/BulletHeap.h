@@ -1,0 +1,21 @@
+// Bullet's heap as the engine runs it. Bullet hands out zeroed blocks: its own allocator takes them from calloc
+// and then clears them once more itself, which writes every page of a large block the moment it is taken (a
+// grown pool or a solver array reserved at twice its need), so the frame that grows faults in all of them at
+// once. Here blocks come from calloc alone: still zeroed, with the same sizes asked of the heap and the same
+// layout (the heap's own pointer just before the aligned block), but memory fresh from the system is left
+// for its first use to touch. Process-wide, as Bullet's allocator is: a physics world installs it before
+// building anything, once per process, so a tool that puts its own functions in later keeps them.
+//   detail::UseBulletHeap();                        // before the first Bullet object
+//   btAlignedAllocSetCustomAligned(&Mine, &BulletHeapFree);  // a counting tool's, passing on to BulletHeapAllocate
+// Only engine/physics (and tools that count Bullet's allocations) use this.
+#pragma once
+
+#include <cstddef>
+
+namespace engine::detail {
+
+void UseBulletHeap();
+void* BulletHeapAllocate(size_t size, int alignment);
+void BulletHeapFree(void* block);
+
+} // namespace engine::detail
