@@ -16,6 +16,7 @@
 #include "engine/physics/detail/PooledSolver.h"
 #include "engine/physics/detail/QueryGeometry.h"
 #include "engine/physics/detail/SeparatedPairs.h"
+#include "engine/physics/detail/SettlingBodies.h"
 #include "engine/physics/detail/Shapes.h"
 #include "engine/physics/detail/State.h"
 
@@ -33,6 +34,9 @@ namespace {
 constexpr btScalar kSleepLinear = 0.08f;
 constexpr btScalar kSleepAngular = 0.15f;
 constexpr float kDefaultFriction = 0.6f;
+// Up to this many settling bodies, a wake tests each one's box instead of searching the broadphase: a few
+// cache lines a body against a search that visits every moving body in the box.
+constexpr size_t kFewSettling = 128;
 
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -141,6 +145,7 @@ struct PhysicsWorld::Impl {
     std::vector<RigidBody*> pendingBodies;
     std::vector<Collider*> pendingColliders;
     std::vector<RigidBody*> dirtyBodies;
+    SettlingBodies settling;  // the bodies a wake could change
     std::vector<const btCollisionObject*> found;  // query scratch: see Candidates
     bool anyPending = false;
     bool jointsPending = false;
@@ -334,9 +339,19 @@ struct PhysicsWorld::Impl {
         btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
         if (extraMin) lo.setMin(*extraMin);
         if (extraMax) hi.setMax(*extraMax);
+        const int mask = proxy->m_collisionFilterMask;
+        // Activating a body that moves changes nothing, so only the settling ones in the box need it.
+        if (settling.Bodies().size() <= kFewSettling) {
+            const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+            for (btRigidBody* rb : settling.Bodies()) {
+                const btBroadphaseProxy* other = rb->getBroadphaseHandle();
+                if (other && (other->m_collisionFilterGroup & mask) && broadphase.Finds(other, box, uint32_t(mask))) rb->activate();
+            }
+            return;
+        }
         WakeCollector wake;
-        wake.mask = proxy->m_collisionFilterMask;
-        broadphase.AabbTest(lo, hi, wake, uint32_t(proxy->m_collisionFilterMask));
+        wake.mask = mask;
+        broadphase.AabbTest(lo, hi, wake, uint32_t(mask));
     }
 
     void RemoveBody(RigidBody& b) {
@@ -344,6 +359,7 @@ struct PhysicsWorld::Impl {
         layersChecked = kUnchecked;
         while (!s.joints.empty()) DropConstraint(*s.joints.back());
         WakeAround(*s.rb);
+        settling.Remove(s);
         dynamics.removeRigidBody(s.rb.get());
         // Its colliders stay behind as static ones (or join a body further up) at the next flush.
         for (Collider* c : s.solids) {
@@ -792,6 +808,7 @@ struct PhysicsWorld::Impl {
             const bool active = rb.isActive();
             if (!active && !s.awake) return;
             s.awake = active;
+            settling.Note(s, SettlingBodies::Settling(rb));
             btTransform pose = rb.getWorldTransform();
             if (!s.offsetIsIdentity) pose = Compose(pose, s.offsetInverse);
             Transform& t = b->transform();
@@ -881,6 +898,8 @@ PhysicsWorld* PhysicsWorld::Current() {
 }
 
 void PhysicsWorld::Flush() { impl_->Flush(); }
+
+void PhysicsWorld::Slept(RigidBody& b) { impl_->settling.Note(*b.state_, true); }
 
 void PhysicsWorld::PhysicsSimulate(float fixedDt) {
     Impl& w = *impl_;

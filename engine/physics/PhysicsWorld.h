@@ -65,6 +65,7 @@ private:
     void Join(RigidBody& b);
     void Leave(RigidBody& b);
     void SettingsChanged(RigidBody& b);  // mass, drag, gravity, kinematic flag or axis locks
+    void Slept(RigidBody& b);            // put to sleep by the game
     void Join(Joint& j);
     void Leave(Joint& j);
     void SettingsChanged(Joint& j);

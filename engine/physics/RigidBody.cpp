@@ -168,6 +168,7 @@ void RigidBody::Sleep() {
     s->rb->setLinearVelocity(btVector3(0, 0, 0));
     s->rb->setAngularVelocity(btVector3(0, 0, 0));
     s->rb->forceActivationState(ISLAND_SLEEPING);
+    s->world->Slept(*this);
 }
 
 bool RigidBody::IsSimulated() const { return Live() != nullptr; }

@@ -151,6 +151,70 @@ TEST_F(ColliderTest, RescaledStaticColliderTakesItsNewSizeAndWakesWhatItReaches)
     EXPECT_NEAR(crate.transform().Position().y, 1.5f, 0.03f);
 }
 
+// A gate that grows wakes every sleeping body its box reaches and none beyond, whether a few or a crowd
+// sleep, and whether they fell asleep in a step or were put to sleep by the game in the same frame.
+struct SleeperCase {
+    int boxes;
+    bool putToSleep;
+};
+
+struct GrowingGateTest : PhysicsTest, ::testing::WithParamInterface<SleeperCase> {};
+
+TEST_P(GrowingGateTest, WakesEverySleeperItReaches) {
+    const SleeperCase c = GetParam();
+    Ground();
+    std::vector<RigidBody*> near;
+    for (int i = 0; i < c.boxes; ++i) {
+        auto& box = Box("Box" + std::to_string(i), {float(i % 20) - 10, 0.25f, float(i / 20) - 5}, Vec3(0.5f));
+        near.push_back(box.GetComponent<RigidBody>());
+    }
+    auto* far = Box("Far", {0, 0.25f, 15}, Vec3(0.5f)).GetComponent<RigidBody>();
+    auto& gate = Box("Gate", {0, 1, 0}, {1, 1, 1}, false);
+    gate.GetComponent<Collider>()->SetTrigger(true);
+    Steps(150);
+    if (c.putToSleep) {
+        // Moving until this frame, so only the game's call leaves them asleep.
+        for (RigidBody* rb : near) rb->SetVelocity({0, 0, 1});
+        far->SetVelocity({0, 0, 1});
+        Steps(1);
+        for (RigidBody* rb : near) rb->Sleep();
+        far->Sleep();
+    }
+    for (RigidBody* rb : near) ASSERT_TRUE(rb->IsSleeping());
+    ASSERT_TRUE(far->IsSleeping());
+    gate.transform().SetLocalScale({24, 2, 14});  // over the boxes, short of the far one
+    Steps(1);
+    int asleep = 0;
+    for (RigidBody* rb : near) asleep += rb->IsSleeping() ? 1 : 0;
+    EXPECT_EQ(asleep, 0);
+    EXPECT_TRUE(far->IsSleeping());
+}
+
+INSTANTIATE_TEST_SUITE_P(FewAndMany, GrowingGateTest,
+                         ::testing::Values(SleeperCase{3, false}, SleeperCase{200, false}, SleeperCase{3, true},
+                                           SleeperCase{200, true}));
+
+// A body slowing to rest next to a static collider that moves every step is woken at every move, so its
+// clock towards sleep starts again each time: it stays awake, and falls asleep a full rest after the gate stops.
+TEST_F(ColliderTest, BodyBesideAMovingStaticColliderSleepsAFullRestAfterItStops) {
+    Ground();
+    auto& ball = Ball("Ball", {0, 0.5f, 0}, 0.5f);
+    auto* rb = ball.GetComponent<RigidBody>();
+    // Clear of the ball (0.5 to its right), within its broadphase box.
+    auto& gate = Box("Gate", {1.03f, 1, 0}, {1, 2, 1}, false);
+    gate.GetComponent<Collider>()->SetTrigger(true);
+    for (int i = 0; i < 250; ++i) {
+        gate.transform().SetLocalPosition({1.03f + 0.01f * float(i % 2), 1, 0});
+        Steps(1);
+    }
+    EXPECT_FALSE(rb->IsSleeping());
+    // Its clock started again at the gate's last move: some 2 s of rest from there.
+    Steps(80);
+    EXPECT_FALSE(rb->IsSleeping());
+    Steps(70);
+    EXPECT_TRUE(rb->IsSleeping());
+}
+
 TEST_F(ColliderTest, DisabledBodyLeavesStaticCollidersAndComesBack) {
     Ground();
     auto& box = Box("Box", {0, 3, 0}, {1, 1, 1});

@@ -23,7 +23,13 @@ struct LayeredProxy : btDbvtProxy {
     }
     int layer;  // the tree it is in (or kNoTree); its filter group may change before it is destroyed
     uint32_t colliderLayers = 0;  // noted so far
+    // Its object's shape is a box, a sphere or a capsule. A shape changes kind only with a new proxy.
+    bool primitive = false;
 };
+
+bool IsPrimitive(int shapeType) {
+    return shapeType == BOX_SHAPE_PROXYTYPE || shapeType == SPHERE_SHAPE_PROXYTYPE || shapeType == CAPSULE_SHAPE_PROXYTYPE;
+}
 
 LayeredProxy* AsLayered(btBroadphaseProxy* proxy) {
     auto* p = static_cast<btDbvtProxy*>(proxy);
@@ -96,6 +102,7 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
         return proxy;
     }
     auto* proxy = new LayeredProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask, index);
+    proxy->primitive = IsPrimitive(shapeType);
     // Pair ids come from one counter, so the pair cache's hashing and ordering see no duplicates.
     proxy->m_uniqueId = ++main_.m_gid;
     Layer& layer = layers_[size_t(index)];
@@ -198,6 +205,23 @@ void LayeredBroadphase::AabbTest(const btVector3& aabbMin, const btVector3& aabb
         btDbvt& tree = layers_[size_t(i)].tree;
         if (tree.m_root && (layers & ((1u << i) | layers_[size_t(i)].colliderLayers))) tree.collideTV(tree.m_root, box, visitor);
     }
+}
+
+bool LayeredBroadphase::HoldsPrimitive(const btBroadphaseProxy& proxy) {
+    const auto& p = static_cast<const btDbvtProxy&>(proxy);
+    return p.stage == kLayeredStage && static_cast<const LayeredProxy&>(p).primitive;
+}
+
+bool LayeredBroadphase::Finds(const btBroadphaseProxy* proxy, const btDbvtVolume& box, uint32_t layers) const {
+    // A leaf lies within every node above it, so a search reaches each leaf that meets its box.
+    const auto* p = static_cast<const btDbvtProxy*>(proxy);
+    if (p->stage == kLayeredStage) {
+        const auto* layered = static_cast<const LayeredProxy*>(p);
+        if (layered->layer == kNoTree) return false;
+        const uint32_t searched = (1u << layered->layer) | layers_[size_t(layered->layer)].colliderLayers;
+        if (!(layers & searched)) return false;
+    }
+    return Intersect(p->leaf->volume, box);
 }
 
 void LayeredBroadphase::NoteColliderLayers(btBroadphaseProxy* proxy, uint32_t layers) {

@@ -42,6 +42,11 @@ public:
                  const btVector3& aabbMax, uint32_t layers);
     void AabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback, uint32_t layers);
     void NoteColliderLayers(btBroadphaseProxy* proxy, uint32_t layers);
+    // Whether a proxy of a dbvt broadphase (this one or Bullet's) is a layer tree's whose object's shape is a box,
+    // a sphere or a capsule, known without reading the object.
+    static bool HoldsPrimitive(const btBroadphaseProxy& proxy);
+    // Whether AabbTest over `box` and `layers` would report `proxy`: its leaf meets the box in a tree searched.
+    bool Finds(const btBroadphaseProxy* proxy, const btDbvtVolume& box, uint32_t layers) const;
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
     btOverlappingPairCache* getOverlappingPairCache() override { return main_.getOverlappingPairCache(); }
     const btOverlappingPairCache* getOverlappingPairCache() const override { return main_.getOverlappingPairCache(); }

@@ -5,6 +5,9 @@
 namespace engine::detail {
 
 btBroadphasePair* ProxyPairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+    // A pair found again (a layer's tree meets the others' every step) is left as it is, as Bullet's would be,
+    // without asking the filter first: its verdict reads both objects and what they point to.
+    if (btBroadphasePair* pair = findPair(a, b)) return pair;
     const int before = getNumOverlappingPairs();
     btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
     if (getNumOverlappingPairs() > before) {

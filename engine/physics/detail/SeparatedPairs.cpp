@@ -1,10 +1,14 @@
 #include "engine/physics/detail/SeparatedPairs.h"
 
+#include "engine/physics/detail/LayeredBroadphase.h"
+
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btAabbUtil2.h>
+
+#include <cassert>
 
 namespace engine::detail {
 
@@ -14,12 +18,18 @@ namespace {
 // breaking threshold of its bounding sphere about the object's origin; a box, sphere or capsule is centred there,
 // so its sphere is no larger than half the diagonal of any box around it, the proxy's included, which saves
 // Bullet's chain of virtual calls for the shapes of a crowd.
+btScalar BoxReach(const btBroadphaseProxy& proxy) { return (proxy.m_aabbMax - proxy.m_aabbMin).length() / 2 * gContactBreakingThreshold; }
+
 btScalar Reach(const btBroadphaseProxy& proxy, const btCollisionObject& object) {
     const btCollisionShape& shape = *object.getCollisionShape();
     const int type = shape.getShapeType();
-    if (type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE)
-        return (proxy.m_aabbMax - proxy.m_aabbMin).length() / 2 * gContactBreakingThreshold;
+    if (type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE) return BoxReach(proxy);
     return shape.getContactBreakingThreshold(gContactBreakingThreshold);
+}
+
+bool ApartBy(const btBroadphaseProxy& a, const btBroadphaseProxy& b, btScalar reach) {
+    const btVector3 pad(reach, reach, reach);
+    return !TestAabbAgainstAabb2(a.m_aabbMin - pad, a.m_aabbMax + pad, b.m_aabbMin, b.m_aabbMax);
 }
 
 bool HasPoints(btCollisionAlgorithm& algorithm) {
@@ -39,10 +49,18 @@ bool SeparatedPairs::Apart(const btBroadphaseProxy& a, const btBroadphaseProxy& 
     // Each box holds its shape (a moving object's widened by the contact margin, a static one's often not); a
     // new manifold keeps points out to the smaller of its shapes' thresholds, so boxes apart by more than that
     // hold shapes that no test would give a point.
+    // A side whose shape kind its proxy knows (a fired guy's) bounds that smaller threshold by its own: boxes
+    // apart by more than it are apart without a look at either object or shape, which for a crowd's pairs
+    // apart are four cache lines each.
+    const bool knownA = LayeredBroadphase::HoldsPrimitive(a);
+    if (knownA || LayeredBroadphase::HoldsPrimitive(b)) {
+        const btBroadphaseProxy& known = knownA ? a : b;
+        assert(Reach(known, *static_cast<const btCollisionObject*>(known.m_clientObject)) == BoxReach(known));
+        if (ApartBy(a, b, BoxReach(known))) return true;
+    }
     const btScalar reach = btMin(Reach(a, *static_cast<const btCollisionObject*>(a.m_clientObject)),
                                  Reach(b, *static_cast<const btCollisionObject*>(b.m_clientObject)));
-    const btVector3 pad(reach, reach, reach);
-    return !TestAabbAgainstAabb2(a.m_aabbMin - pad, a.m_aabbMax + pad, b.m_aabbMin, b.m_aabbMax);
+    return ApartBy(a, b, reach);
 }
 
 void SeparatedPairs::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {

@@ -88,6 +88,7 @@ struct BodyState {
     bool awake = false;    // moved by the last step (so its pose is written back once more as it falls asleep)
     bool placed = false;
     bool pending = false;
+    int settlingIndex = -1;  // in the world's settling bodies (SettlingBodies), or -1
     std::vector<Collider*> triggers;
     btVector3 velocityBefore{0, 0, 0};  // linear velocity as the step began: what contacts report
     Vec3 scale{1};         // the object's world scale the shapes were built for
