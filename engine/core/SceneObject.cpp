@@ -89,7 +89,10 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         world_->DeactivateTree(*this);
         return;
     }
-    if (world_) world_->OnActiveChanged(*this, wasActive);
+    if (world_) {
+        world_->OnActiveChanged(*this, wasActive);
+        world_->OnParentChanged(*this);
+    }
 }
 
 SceneObject& SceneObject::Root() {

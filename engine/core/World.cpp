@@ -492,6 +492,11 @@ void World::OnActiveChanged(SceneObject& o, bool wasActive) {
     else DeactivateTree(o);
 }
 
+void World::OnParentChanged(SceneObject& o) {
+    Scope scope(*this);
+    for (size_t i = 0; i < orderedSystems_.size() && !o.IsDestroyed() && !o.destroying_; ++i) orderedSystems_[i]->ObjectMoved(o);
+}
+
 void World::OnComponentAdded(Component& c) {
     Scope scope(*this);
     for (int s = 0; s < 3; ++s) {

@@ -54,6 +54,9 @@ public:
     virtual void Render() {}
     virtual void EndOfFrame() {}
     virtual void BeforeSceneUnload() {}
+    // `moved` went under another parent (or to the roots), its activation hooks run; what a system keeps
+    // per branch of the tree (a collider's body) is settled here.
+    virtual void ObjectMoved(SceneObject& /*moved*/) {}
 };
 
 // Scene build list and loading. A scene is built by a loader function; content installs one for files, tests
@@ -184,6 +187,7 @@ private:
     // What components and objects tell the world, and the loop's own steps.
     void OnEnabledChanged(Component& c);
     void OnActiveChanged(SceneObject& o, bool wasActive);
+    void OnParentChanged(SceneObject& o);
     void OnComponentAdded(Component& c);
     void RunPendingStarts();
     void ScheduleRoutineWait(WaitKind kind, double seconds);

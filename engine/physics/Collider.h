@@ -5,7 +5,8 @@
 // The enabled flag takes the collider out of the world. Shapes are scaled by the object's world scale.
 // Layers: a body's colliders meet others by the layer of the body's object (the collision matrix works per
 // body); queries match each collider by the layer of its own object. Moving a collider's object relative to its
-// body does not move the shape: re-enable the collider (or change its centre) to rebuild it.
+// body does not move the shape: re-enable the collider (or change its centre) to rebuild it. Moving it under
+// another parent does: it joins the body now nearest above it (or becomes static), both bodies rebuilt.
 // The physics world (PhysicsWorld) owns the Bullet side; each collider owns its own shape.
 //   auto* box = obj.AddComponent<engine::BoxCollider>();
 //   box->SetSize({1, 2, 1});

@@ -144,6 +144,7 @@ struct PhysicsWorld::Impl {
     std::vector<Joint*> joints;       // joined joints, built or waiting
     std::vector<RigidBody*> pendingBodies;
     std::vector<Collider*> pendingColliders;
+    std::vector<Collider*> movedScratch;  // the colliders below an object just moved
     std::vector<RigidBody*> dirtyBodies;
     SettlingBodies settling;  // the bodies a wake could change
     std::vector<const btCollisionObject*> found;  // query scratch: see Candidates
@@ -900,6 +901,16 @@ PhysicsWorld* PhysicsWorld::Current() {
 void PhysicsWorld::Flush() { impl_->Flush(); }
 
 void PhysicsWorld::Slept(RigidBody& b) { impl_->settling.Note(*b.state_, true); }
+
+void PhysicsWorld::ObjectMoved(SceneObject& moved) {
+    // A collider below the moved object may now belong to another body, or to none: each is settled at the
+    // next flush, where one whose nearest body is still its own stays as it is.
+    std::vector<Collider*>& below = impl_->movedScratch;
+    below.clear();
+    moved.GetComponentsInTree(below);
+    for (Collider* c : below)
+        if (Impl::S(*c).joined) impl_->MarkPending(*c);
+}
 
 void PhysicsWorld::PhysicsSimulate(float fixedDt) {
     Impl& w = *impl_;

@@ -37,6 +37,7 @@ public:
     int Order() const override { return -100; }
     void PhysicsSimulate(float fixedDt) override;
     void PhysicsEvents() override;
+    void ObjectMoved(SceneObject& moved) override;
 
     // Queries as documented in Physics.h; `direction` is unit length here.
     void OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, QueryTriggers triggers, std::vector<Collider*>& out);

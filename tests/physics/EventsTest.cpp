@@ -316,13 +316,63 @@ TEST_F(EventsTest, AColliderMovedToAnotherBodyIsHeardThereAtOnce) {
     };
     ASSERT_GT(qLog->Count("stay", "Ground"), 10);
     ASSERT_EQ(heardOn(moved), 0);
-    // A collider joins the body above it as it is enabled.
-    moved->SetEnabled(false);
+    // Moved under Q, it leaves P's shape for Q's at once.
     moved->sceneObject().SetParent(&q);
-    moved->SetEnabled(true);
     ASSERT_EQ(moved->attachedBody(), q.GetComponent<RigidBody>());
     Steps(3);
     EXPECT_EQ(heardOn(moved), 3);
+    EXPECT_EQ(engine::Physics::OverlapSphere({0, 0.5f, 0}, 0.2f), std::vector<Collider*>{moved});
+    // P, carried off, takes E along and nothing of C.
+    p.transform().SetPosition({0, 0.5f, -30});
+    Steps(1);
+    EXPECT_TRUE(engine::Physics::OverlapSphere({0, 0.5f, -30}, 0.2f).empty());
+    EXPECT_EQ(engine::Physics::OverlapSphere({2, 0.5f, -30}, 0.2f), std::vector<Collider*>{p.FindChild("E")->GetComponent<Collider>()});
+}
+
+// A move settles every collider below the moved object on the body now nearest above it, or on none.
+TEST_F(EventsTest, AMoveSettlesEachColliderBelowOnItsNearestBody) {
+    struct Case {
+        const char* name;
+        bool fromBody;     // the collider starts under body A (else static)
+        bool moveParent;   // the collider's parent is moved, not its own object
+        bool toBody;       // moved under body B (else to the roots)
+    };
+    const Case cases[] = {
+        {"static to a body", false, false, true},
+        {"body to the roots", true, false, false},
+        {"a parent from one body to another", true, true, true},
+        {"a parent from static to a body", false, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto& a = Object("A", {0, 5, 0});
+        a.AddComponent<RigidBody>()->SetUseGravity(false);
+        Object("AShape", {0, 5, 0}, &a).AddComponent<SphereCollider>()->SetRadius(0.5f);
+        auto& b = Object("B", {10, 5, 0});
+        auto* bBody = b.AddComponent<RigidBody>();
+        bBody->SetUseGravity(false);
+        Object("BShape", {10, 5, 0}, &b).AddComponent<SphereCollider>()->SetRadius(0.5f);
+        auto& holder = Object("Holder", {0, 5, 3}, k.fromBody ? &a : nullptr);
+        auto& shapeObject = Object("Moved", {0, 5, 3}, &holder);
+        auto* moved = shapeObject.AddComponent<SphereCollider>();
+        moved->SetRadius(0.5f);
+        ASSERT_EQ(moved->attachedBody(), k.fromBody ? a.GetComponent<RigidBody>() : nullptr);
+        SceneObject& mover = k.moveParent ? holder : shapeObject;
+        mover.SetParent(k.toBody ? &b : nullptr);
+        EXPECT_EQ(moved->attachedBody(), k.toBody ? bBody : nullptr);
+        Steps(1);
+        EXPECT_EQ(engine::Physics::OverlapSphere({0, 5, 3}, 0.2f), std::vector<Collider*>{moved});
+        // Where it went, it moves: with B when B is its body, nowhere when static.
+        b.transform().SetPosition({10, 5, -30});
+        a.transform().SetPosition({0, 5, 30});
+        Steps(1);
+        EXPECT_EQ(engine::Physics::OverlapSphere({0, 5, -27}, 0.2f).size(), size_t(k.toBody));
+        EXPECT_EQ(engine::Physics::OverlapSphere({0, 5, 3}, 0.2f).size(), size_t(!k.toBody));
+        EXPECT_TRUE(engine::Physics::OverlapSphere({0, 5, 33}, 0.2f).empty());
+        for (SceneObject* o : {&a, &b, &holder}) world.Destroy(o);
+        if (!shapeObject.Parent()) world.Destroy(&shapeObject);
+        Steps(1);
+    }
 }
 
 TEST_F(EventsTest, StaticPairsGiveNoEvents) {
@@ -438,7 +488,7 @@ TEST_F(EventsTest, ACrowdLayerThatIgnoresItselfStillMeetsTheRestAndAnswersQuerie
     ASSERT_TRUE(Physics::Raycast({4, 5, 0}, {0, -1, 0}, 10, Layers::GetMask({"Guy"}), hit));
     EXPECT_EQ(&hit.collider->sceneObject(), guys[4]);
     EXPECT_NEAR(hit.point.y, 0.5f, 0.01f);
-    EXPECT_EQ(Physics::OverlapSphere({2, 0.25f, 0}, 0.3f, Layers::GetMask({"Guy"})).size(), 2u);
+    EXPECT_EQ(engine::Physics::OverlapSphere({2, 0.25f, 0}, 0.3f, Layers::GetMask({"Guy"})).size(), 2u);
 
     // On a layer that meets itself the pairs push apart; back on the crowd layer they pass through again.
     for (SceneObject* guy : guys) guy->SetLayer(9);
@@ -455,7 +505,7 @@ TEST_F(EventsTest, ACrowdLayerThatIgnoresItselfStillMeetsTheRestAndAnswersQuerie
     Destroy(&late);
     Steps(2);
     EXPECT_EQ(Physics().GetStats().touchingPairs, 0u);
-    EXPECT_TRUE(Physics::OverlapSphere({2, 0.25f, 0}, 3, Layers::GetMask({"Guy", "Crowd"})).empty());
+    EXPECT_TRUE(engine::Physics::OverlapSphere({2, 0.25f, 0}, 3, Layers::GetMask({"Guy", "Crowd"})).empty());
 }
 
 } // namespace
