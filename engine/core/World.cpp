@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 #include "engine/core/WorldStatic.h"
+#include "engine/core/detail/Prefetch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -533,9 +534,21 @@ void World::RunPendingStarts() {
     batch.clear();
 }
 
+// What a hook's walk reads of a component (its flags and object), and a hook of the crowd's kinds of its own
+// fields (a flipbook's wait).
+static constexpr size_t kComponentHead = 128;
+
 void World::RunHooks(int slot) {
     auto& items = impl_->hooks[slot].items;
+    // A crowd's thousands of hooks each read their component's flags and then its object's: fetched ahead
+    // (the components, then the objects of those fetched before), they do not wait on each in turn. An entry
+    // ahead is live when it is read here: a hook that destroys a component empties its entry.
+    constexpr size_t kAhead = 4;
     for (size_t i = 0; i < items.size(); ++i) {
+        if (i + 2 * kAhead < items.size())
+            if (const Component* ahead = items[i + 2 * kAhead]) detail::PrefetchRange<kComponentHead>(ahead);
+        if (i + kAhead < items.size())
+            if (const Component* ahead = items[i + kAhead]) detail::PrefetchRange<1>(&ahead->object_->activeInTree_);
         Component* c = items[i];
         if (!c || !c->started_ || !c->enabled_ || !c->object_->activeInTree_) continue;
         switch (slot) {

@@ -1,6 +1,7 @@
 #include "engine/render/SceneRenderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/detail/Prefetch.h"
 #include "engine/math/Vector.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DecalRenderer.h"
@@ -18,6 +19,29 @@ namespace engine {
 namespace {
 
 bool Shown(const Component& c) { return c.IsEnabledInTree(); }
+
+// What a draw reads of an object: its parent and flags, then its transform's stamps and local values and, where
+// the chain's matrix lives, its world matrix, all at the object's head (a hint only: a wrong size costs time,
+// never a result). An object between a renderer and the object holding its matrix is read only up to its stamps.
+constexpr size_t kObjectHead = 204, kObjectStamps = 80;
+
+// Registered renderers lie scattered in memory (a flipbook's switches reorder the list as well), and a draw reads
+// the renderer, then its object, then the objects above it, each found from the one before: waiting on each in
+// turn, the walk was a tenth of an impact frame, whose other work leaves the caches cold. Fetched ahead in
+// stages, one level of the chain a stage, the next renderers' misses overlap this one's work; each stage reads
+// only what the stage before fetched.
+template <class T>
+[[gnu::always_inline]] inline void FetchAhead(const std::vector<T*>& items, size_t i) {
+    constexpr size_t kStage = 4;
+    const size_t n = items.size();
+    if (i + 4 * kStage < n) detail::PrefetchRange<sizeof(T)>(items[i + 4 * kStage]);
+    if (i + 3 * kStage < n) detail::PrefetchRange<kObjectHead>(&items[i + 3 * kStage]->sceneObject());
+    if (i + 2 * kStage < n)
+        if (const SceneObject* parent = items[i + 2 * kStage]->sceneObject().Parent()) detail::PrefetchRange<kObjectStamps>(parent);
+    if (i + kStage < n)
+        if (const SceneObject* parent = items[i + kStage]->sceneObject().Parent())
+            if (const SceneObject* above = parent->Parent()) detail::PrefetchRange<kObjectHead>(above);
+}
 
 FillMethod ToFill(ImageFillMethod m) {
     switch (m) {
@@ -126,8 +150,11 @@ void SceneRenderer::BuildFrame(Vec2 viewport, RenderFrame& out) {
         out.light.shadowDistance = look->shadowDistance;
     }
 
-    meshes_.ForEach([&](MeshRenderer& r) {
-        if (!r.mesh || !Shown(r)) return;
+    const std::vector<MeshRenderer*>& meshes = meshes_.Items();
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        FetchAhead(meshes, i);
+        const MeshRenderer& r = *meshes[i];
+        if (!r.mesh || !Shown(r)) continue;
         // Filled in place: a draw built aside and then copied went through the matrix a float at a time.
         MeshDraw& d = out.draws.emplace_back();
         d.mesh = r.mesh.get();
@@ -135,10 +162,13 @@ void SceneRenderer::BuildFrame(Vec2 viewport, RenderFrame& out) {
         d.model = r.transform().LocalToWorld();
         d.tint = r.tint;
         d.castsShadow = r.castShadows;
-    });
+    }
 
-    decals_.ForEach([&](DecalRenderer& d) {
-        if (!Shown(d) || d.color.a <= 0) return;
+    const std::vector<DecalRenderer*>& decals = decals_.Items();
+    for (size_t i = 0; i < decals.size(); ++i) {
+        FetchAhead(decals, i);
+        const DecalRenderer& d = *decals[i];
+        if (!Shown(d) || d.color.a <= 0) continue;
         const Transform& t = d.transform();
         const Vec3 normal = -t.Forward(), right = t.Right();
         // DecalDraw spins from a fixed tangent of the normal; find the spin that lines its x up with `right`.
@@ -146,7 +176,7 @@ void SceneRenderer::BuildFrame(Vec2 viewport, RenderFrame& out) {
         const float spin = glm::degrees(std::atan2(glm::dot(right, side), glm::dot(right, base)));
         const Vec3 scale = t.WorldScale();
         out.decals.push_back({d.sprite.get(), t.Position(), normal, d.size * Vec2(std::abs(scale.x), std::abs(scale.y)), spin, d.color});
-    });
+    }
 
     if (auto* sim = world_.FindSystem<ParticleSimulation>())
         sim->ForEach([&](const ParticleSystem& fx) {

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <tuple>
 
 namespace engine {
 namespace {
@@ -82,21 +84,56 @@ TEST(SceneRendererTest, OnlyEnabledRenderersOnActiveObjectsAreDrawnAtTheirTransf
     EXPECT_EQ(w.Build().draws.size(), 1u);
 }
 
-// Flipbooks toggle renderers at 30 to 120 frames a second; the registry must stay exact through any order.
-TEST(SceneRendererTest, RegistryStaysExactThroughManyToggles) {
+// Flipbooks toggle renderers at 30 to 120 frames a second, and guys die by the dozen a frame; the registry must
+// stay exact through any order of toggles, moves and destructions, in chains of any depth, and each draw must
+// sit at its renderer's transform (run under the sanitizers, an entry left behind by a destroyed renderer is a
+// use after free).
+TEST(SceneRendererTest, RegistryStaysExactThroughTogglesMovesAndDestruction) {
     BridgeWorld w;
     std::vector<MeshRenderer*> renderers;
-    for (int i = 0; i < 60; ++i) renderers.push_back(w.AddBox("R", {float(i), 0, 0}));
     std::mt19937 rng(7);
-    for (int step = 0; step < 2000; ++step) {
-        MeshRenderer* r = renderers[rng() % renderers.size()];
-        if (rng() % 4 == 0) r->sceneObject().SetActive(!r->sceneObject().ownActive());
-        else r->SetEnabled(!r->enabled());
-        if (step % 97 == 0) {
-            size_t expected = 0;
-            for (MeshRenderer* x : renderers) expected += x->IsEnabledInTree();
-            ASSERT_EQ(w.Build().draws.size(), expected) << "step " << step;
-            EXPECT_EQ(w.Scene().MeshRendererCount(), expected);
+    auto pick = [&]() -> MeshRenderer* { return renderers.empty() ? nullptr : renderers[rng() % renderers.size()]; };
+    auto add = [&] {
+        MeshRenderer* parent = rng() % 2 ? pick() : nullptr;
+        renderers.push_back(w.AddBox("R", {float(rng() % 50), float(rng() % 5), 0}, parent ? &parent->sceneObject() : nullptr));
+    };
+    // Drops every renderer in `o`'s tree from the list, as it is destroyed with it.
+    auto forget = [&](const SceneObject& o) {
+        std::erase_if(renderers, [&](MeshRenderer* r) { return &r->sceneObject() == &o || r->sceneObject().IsDescendantOf(o); });
+    };
+    for (int i = 0; i < 60; ++i) add();
+    for (int step = 0; step < 3000; ++step) {
+        MeshRenderer* r = pick();
+        switch (rng() % 10) {
+        case 0: r->sceneObject().SetActive(!r->sceneObject().ownActive()); break;
+        case 1:
+            if (MeshRenderer* to = pick(); to != r && !to->sceneObject().IsDescendantOf(r->sceneObject()))
+                r->sceneObject().SetParent(rng() % 3 ? &to->sceneObject() : nullptr);
+            break;
+        case 2:
+            forget(r->sceneObject());
+            w.world.DestroyNow(&r->sceneObject());
+            add();
+            break;
+        case 3:
+            std::erase(renderers, r);
+            w.world.DestroyNow(r);
+            add();
+            break;
+        case 4: r->sceneObject().transform().SetLocalPosition({float(rng() % 50), 1, 2}); break;
+        default: r->SetEnabled(!r->enabled()); break;
+        }
+        if (renderers.size() < 40) add();
+        if (step % 61 == 0) {
+            std::vector<Vec3> expected, drawn;
+            for (MeshRenderer* x : renderers)
+                if (x->IsEnabledInTree()) expected.push_back(x->transform().Position());
+            for (const MeshDraw& d : w.Build().draws) drawn.emplace_back(d.model[3]);
+            auto byCoords = [](Vec3 a, Vec3 b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); };
+            std::sort(expected.begin(), expected.end(), byCoords);
+            std::sort(drawn.begin(), drawn.end(), byCoords);
+            ASSERT_EQ(drawn, expected) << "step " << step;
+            EXPECT_EQ(w.Scene().MeshRendererCount(), expected.size());
         }
     }
 }
