@@ -72,6 +72,13 @@ struct ProxyDeleter : btDbvt::ICollide {
 
 } // namespace
 
+// A leaf that leaves its box goes back in below the node this many levels above it, not from the root: a
+// flying crowd's guys stay near each other in the tree, and the descent from the root through a tree of
+// thousands (a cache miss at each level) was the costliest part of re-sorting a guy.
+constexpr int kReinsertLevelsUp = 3;
+
+LayeredBroadphase::Layer::Layer() { tree.m_lkhd = kReinsertLevelsUp; }
+
 LayeredBroadphase::~LayeredBroadphase() {
     // A world removes its objects before its broadphase goes; whatever is left is only freed.
     for (Layer& layer : layers_) {

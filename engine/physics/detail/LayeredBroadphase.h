@@ -60,6 +60,7 @@ public:
 private:
     static constexpr int kLayers = 32;
     struct Layer {
+        Layer();
         btDbvt tree;
         int masks = 0;  // every filter mask of its objects so far: which layers it may pair with
         uint32_t colliderLayers = 0;  // every collider layer noted on its objects so far
