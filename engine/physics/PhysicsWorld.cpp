@@ -10,6 +10,7 @@
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/DynamicsWorld.h"
+#include "engine/physics/detail/FetchAhead.h"
 #include "engine/physics/detail/GrowAhead.h"
 #include "engine/physics/detail/LayeredBroadphase.h"
 #include "engine/physics/detail/PooledDispatcher.h"
@@ -65,6 +66,16 @@ struct RayCollector : btBroadphaseRayCallback {
         return true;
     }
 };
+
+// Where a collision object keeps its activation state, to fetch that line ahead of reading it.
+struct ActivationPlace : btCollisionObject {
+    static ptrdiff_t Offset() {
+        const ActivationPlace o;
+        return reinterpret_cast<const char*>(&o.m_activationState1) -
+               reinterpret_cast<const char*>(static_cast<const btCollisionObject*>(&o));
+    }
+};
+const ptrdiff_t kActivationOffset = ActivationPlace::Offset();
 
 // Activates every body whose broadphase box meets a box: used when a static collider moves.
 struct WakeCollector : btBroadphaseAabbCallback {
@@ -164,6 +175,25 @@ struct PhysicsWorld::Impl {
     ContactTracker contacts;
 
     static BodyState& S(RigidBody& b) { return *b.state_; }
+
+    // The per-body passes' chain, fetched ahead (ForEachFetchedAhead): the component, then its state and
+    // its object's transform, then what the pass reads of Bullet's body.
+    static void FetchComponent(RigidBody& b) { FetchBytes(&b, sizeof(RigidBody)); }
+    static void FetchStateAndTransform(RigidBody& b) {
+        const BodyState& s = *b.state_;
+        FetchBytes(&s, offsetof(BodyState, velocityBefore) + sizeof(btVector3));
+        FetchBytes(&s.offsetInverse, sizeof(btTransform));
+        const SceneObject& o = b.sceneObject();
+        __builtin_prefetch(&o);
+        FetchBytes(&o.transform(), 80);
+    }
+    static void FetchVelocities(RigidBody& b) { FetchBytes(&b.state_->rb->getLinearVelocity(), 2 * sizeof(btVector3)); }
+    static void FetchPoseAndVelocities(RigidBody& b) {
+        const btRigidBody& rb = *b.state_->rb;
+        FetchBytes(&rb.getWorldTransform(), sizeof(btTransform));
+        __builtin_prefetch(reinterpret_cast<const char*>(&rb) + kActivationOffset);
+        FetchVelocities(b);
+    }
     static ColliderState& S(Collider& c) { return *c.state_; }
     static JointState& S(Joint& j) { return *j.state_; }
 
@@ -790,8 +820,8 @@ struct PhysicsWorld::Impl {
             for (Collider* c : s.triggers)
                 if (c->sceneObject().layer() != S(*c).layer) RefilterStandalone(*c);
         };
-        for (RigidBody* b : bodies) pushBody(b);
-        for (RigidBody* b : nested) pushBody(b);
+        for (auto* list : {&bodies, &nested})
+            ForEachFetchedAhead(*list, FetchComponent, FetchStateAndTransform, FetchVelocities, pushBody);
         for (size_t i = 0; i < statics.size(); ++i) {
             Collider& c = *statics[i];
             ColliderState& s = S(c);
@@ -819,8 +849,8 @@ struct PhysicsWorld::Impl {
             float moved = float(rb.getLinearVelocity().length() + rb.getAngularVelocity().length() * s.reach) * dt;
             sweepMax = std::max(sweepMax, moved);
         };
-        for (RigidBody* b : bodies) pullBody(b);
-        for (RigidBody* b : nested) pullBody(b);
+        for (auto* list : {&bodies, &nested})
+            ForEachFetchedAhead(*list, FetchComponent, FetchStateAndTransform, FetchPoseAndVelocities, pullBody);
         sweep = sweepMax;
     }
 
