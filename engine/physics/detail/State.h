@@ -2,6 +2,7 @@
 // PhysicsWorld. Only engine/physics includes this.
 #pragma once
 
+#include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -77,6 +78,11 @@ struct ColliderState {
 };
 
 struct BodyState {
+    // Cut from the objects' blocks, so a new body's state lies right after its component (made in the
+    // component's constructor): the line of the component's pointer to it is often the state's first.
+    static void* operator new(size_t size) { return TakeSpareBlock(size); }
+    static void operator delete(void* p, size_t size) { GiveSpareBlock(p, size); }
+
     // What every step reads of every body (the push, the pull, a guy's velocity) first, in a few lines together;
     // the shape's and the joints' bookkeeping after.
     PhysicsWorld* world = nullptr;
@@ -103,6 +109,8 @@ struct BodyState {
     bool joined = false;
     bool shapeDirty = false;
 };
+
+static_assert(alignof(BodyState) <= 16, "the objects' blocks are aligned to 16 bytes");
 
 struct JointState {
     PhysicsWorld* world = nullptr;
