@@ -61,6 +61,47 @@ struct PairAdder : btDbvt::ICollide {
     }
 };
 
+// Bullet's tree-against-tree pair search (btDbvt::collideTTpersistentStack), in its order, for a layer's tree
+// against one of the main broadphase's, passing over the main tree's leaves that no object of the layer may pair
+// with: a runway under a flying crowd meets every guy's box, and the search had gone down the crowd's whole tree
+// to each guy only for the filter to turn the pair away. What it passes over would have added nothing, so the
+// pairs it finds come in the order Bullet's search finds them.
+void CollideWithMain(const btDbvtNode* layerRoot, const btDbvtNode* mainRoot, int layerGroups, int layerMasks,
+                     btAlignedObjectArray<btDbvt::sStkNN>& stack, PairAdder& adder) {
+    int depth = 1;
+    int threshold = btDbvt::DOUBLE_STACKSIZE - 4;
+    stack.resize(btDbvt::DOUBLE_STACKSIZE);
+    stack[0] = btDbvt::sStkNN(layerRoot, mainRoot);
+    do {
+        const btDbvt::sStkNN p = stack[--depth];
+        if (depth > threshold) {
+            stack.resize(stack.size() * 2);
+            threshold = stack.size() - 4;
+        }
+        if (p.b->isleaf()) {
+            const btDbvtProxy& other = *ProxyOf(p.b);
+            if (!(other.m_collisionFilterGroup & layerMasks) || !(other.m_collisionFilterMask & layerGroups)) continue;
+        }
+        if (!Intersect(p.a->volume, p.b->volume)) continue;
+        if (p.a->isinternal()) {
+            if (p.b->isinternal()) {
+                stack[depth++] = btDbvt::sStkNN(p.a->childs[0], p.b->childs[0]);
+                stack[depth++] = btDbvt::sStkNN(p.a->childs[1], p.b->childs[0]);
+                stack[depth++] = btDbvt::sStkNN(p.a->childs[0], p.b->childs[1]);
+                stack[depth++] = btDbvt::sStkNN(p.a->childs[1], p.b->childs[1]);
+            } else {
+                stack[depth++] = btDbvt::sStkNN(p.a->childs[0], p.b);
+                stack[depth++] = btDbvt::sStkNN(p.a->childs[1], p.b);
+            }
+        } else if (p.b->isinternal()) {
+            stack[depth++] = btDbvt::sStkNN(p.a, p.b->childs[0]);
+            stack[depth++] = btDbvt::sStkNN(p.a, p.b->childs[1]);
+        } else {
+            adder.Process(p.a, p.b);
+        }
+    } while (depth);
+}
+
 struct AabbVisitor : btDbvt::ICollide {
     btBroadphaseAabbCallback* callback = nullptr;
     void Process(const btDbvtNode* leaf) override { callback->process(ProxyOf(leaf)); }
@@ -115,6 +156,7 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
     Layer& layer = layers_[size_t(index)];
     proxy->leaf = layer.tree.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), static_cast<btDbvtProxy*>(proxy));
     layer.masks |= collisionFilterMask;
+    layer.groups |= collisionFilterGroup;
     pairs_.Track(proxy);
     return proxy;
 }
@@ -255,7 +297,7 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         layer.tree.optimizeIncremental(1);
         if (layer.masks & mainGroups_)
             for (const btDbvt& set : main_.m_sets)
-                if (set.m_root) layer.tree.collideTTpersistentStack(layer.tree.m_root, set.m_root, adder);
+                if (set.m_root) CollideWithMain(layer.tree.m_root, set.m_root, layer.groups, layer.masks, pairStack_, adder);
         for (int j = i + 1; j < kLayers; ++j) {
             Layer& other = layers_[size_t(j)];
             if (!other.tree.m_root || !(layer.masks & (1 << j)) || !(other.masks & (1 << i))) continue;

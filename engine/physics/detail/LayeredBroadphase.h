@@ -63,6 +63,7 @@ private:
         Layer();
         btDbvt tree;
         int masks = 0;  // every filter mask of its objects so far: which layers it may pair with
+        int groups = 0;  // every filter group of its objects so far (its own layer's, as made)
         uint32_t colliderLayers = 0;  // every collider layer noted on its objects so far
     };
 
@@ -72,6 +73,7 @@ private:
     int mainGroups_ = 0;  // every filter group of the main broadphase's objects so far
     int treeless_ = 0;    // proxies in no filter group, kept in no tree
     btAlignedObjectArray<const btDbvtNode*> rayStack_;
+    btAlignedObjectArray<btDbvt::sStkNN> pairStack_;
 };
 
 } // namespace engine::detail
