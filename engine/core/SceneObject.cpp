@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/core/detail/Prefetch.h"
 
 #include <algorithm>
 
@@ -9,7 +10,20 @@ namespace engine {
 
 SceneObject::SceneObject(std::string name) : transform_(*this), name_(std::move(name)) {}
 
+namespace {
+// An object's name, tag, children and components, which lie in a row.
+constexpr size_t kTeardownTail = 2 * sizeof(std::string) + sizeof(SceneObject::ObjectList) + sizeof(SceneObject::ComponentList);
+} // namespace
+
 SceneObject::~SceneObject() {
+    // A dead guy's objects and components lie on lines of their own, cold by the end of the frame: asked for
+    // together, their misses overlap instead of each destructor waiting on its own in turn. A destructor reads
+    // an object's head (its anchor) and its names and lists, and a component's head.
+    for (const auto& child : children_) {
+        detail::PrefetchRange<16>(child.get());
+        detail::PrefetchRange<kTeardownTail>(&child->name_);
+    }
+    for (const auto& component : components_) detail::PrefetchRange<16>(component.get());
     // Children and components go first, while this object is still whole.
     children_.clear();
     components_.clear();

@@ -127,6 +127,7 @@ namespace engine {
 
 #include "engine/core/Component.h"
 #include "engine/core/KindTable.h"
+#include "engine/core/detail/Prefetch.h"
 
 namespace engine {
 
@@ -134,6 +135,12 @@ template <class F>
 void SceneObject::Walk(bool includeInactive, F&& f) const {
     if (!includeInactive && !activeInTree_ && world_) return;
     if (!includeInactive && !world_ && !ownActive_) return;
+    // A tree's objects lie on lines of their own (a dying guy's, whose materials change): the children's flags
+    // and lists are asked for before this object's own work, so their misses overlap it and each other.
+    for (const auto& c : children_) {
+        detail::PrefetchRange<1>(&c->activeInTree_);
+        detail::PrefetchRange<sizeof(ObjectList) + sizeof(ComponentList)>(&c->children_);
+    }
     f(*this);
     for (const auto& c : children_) c->Walk(includeInactive, f);
 }
@@ -163,6 +170,7 @@ std::vector<T*> SceneObject::GetComponents() const {
 template <class T>
 void SceneObject::GetComponentsInTree(std::vector<T*>& out, bool includeInactive) const {
     Walk(includeInactive, [&](const SceneObject& o) {
+        for (const auto& c : o.components_) detail::PrefetchRange<16>(c.get());  // all asked for before the first is read
         for (const auto& c : o.components_)
             if (!c->IsDestroyed())
                 if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
