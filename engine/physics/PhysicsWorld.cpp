@@ -68,14 +68,7 @@ struct RayCollector : btBroadphaseRayCallback {
 };
 
 // Where a collision object keeps its activation state, to fetch that line ahead of reading it.
-struct ActivationPlace : btCollisionObject {
-    static ptrdiff_t Offset() {
-        const ActivationPlace o;
-        return reinterpret_cast<const char*>(&o.m_activationState1) -
-               reinterpret_cast<const char*>(static_cast<const btCollisionObject*>(&o));
-    }
-};
-const ptrdiff_t kActivationOffset = ActivationPlace::Offset();
+const ptrdiff_t kActivationOffset = detail::CollisionObjectPlaces::ActivationState();
 
 // Activates every body whose broadphase box meets a box: used when a static collider moves.
 struct WakeCollector : btBroadphaseAabbCallback {
@@ -178,19 +171,19 @@ struct PhysicsWorld::Impl {
 
     // The per-body passes' chain, fetched ahead (ForEachFetchedAhead): the component, then its state and
     // its object's transform, then what the pass reads of Bullet's body.
-    static void FetchComponent(RigidBody& b) { FetchBytes(&b, sizeof(RigidBody)); }
+    static void FetchComponent(RigidBody& b) { PrefetchRange<sizeof(RigidBody)>(&b); }
     static void FetchStateAndTransform(RigidBody& b) {
         const BodyState& s = *b.state_;
-        FetchBytes(&s, offsetof(BodyState, velocityBefore) + sizeof(btVector3));
-        FetchBytes(&s.offsetInverse, sizeof(btTransform));
+        PrefetchRange<offsetof(BodyState, velocityBefore) + sizeof(btVector3)>(&s);
+        PrefetchRange<sizeof(btTransform)>(&s.offsetInverse);
         const SceneObject& o = b.sceneObject();
         __builtin_prefetch(&o);
-        FetchBytes(&o.transform(), 80);
+        PrefetchRange<80>(&o.transform());
     }
-    static void FetchVelocities(RigidBody& b) { FetchBytes(&b.state_->rb->getLinearVelocity(), 2 * sizeof(btVector3)); }
+    static void FetchVelocities(RigidBody& b) { PrefetchRange<2 * sizeof(btVector3)>(&b.state_->rb->getLinearVelocity()); }
     static void FetchPoseAndVelocities(RigidBody& b) {
         const btRigidBody& rb = *b.state_->rb;
-        FetchBytes(&rb.getWorldTransform(), sizeof(btTransform));
+        PrefetchRange<sizeof(btTransform)>(&rb.getWorldTransform());
         __builtin_prefetch(reinterpret_cast<const char*>(&rb) + kActivationOffset);
         FetchVelocities(b);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/FetchAhead.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -30,15 +31,7 @@ Vec3 VelocityOf(const ObjectTag& tag) {
 }
 
 // Where a collision object keeps its user pointer, to fetch that line ahead of reading it.
-struct UserPointerPlace : btCollisionObject {
-    static ptrdiff_t Offset() {
-        const UserPointerPlace o;
-        return reinterpret_cast<const char*>(&o.m_userObjectPointer) -
-               reinterpret_cast<const char*>(static_cast<const btCollisionObject*>(&o));
-    }
-};
-
-const ptrdiff_t kUserPointerOffset = UserPointerPlace::Offset();
+const ptrdiff_t kUserPointerOffset = CollisionObjectPlaces::UserPointer();
 
 void FetchUserPointer(const btCollisionObject* o) {
     __builtin_prefetch(reinterpret_cast<const char*>(o) + kUserPointerOffset);

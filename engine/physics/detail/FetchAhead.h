@@ -7,6 +7,10 @@
 // Only engine/physics uses this.
 #pragma once
 
+#include "engine/core/detail/Prefetch.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+
 #include <cstddef>
 #include <vector>
 
@@ -26,11 +30,22 @@ void ForEachFetchedAhead(const std::vector<T*>& items, Stage1&& stage1, Stage2&&
     }
 }
 
-// Fetches the cache lines of [p, p + bytes) ahead of their use.
-inline void FetchBytes(const void* p, size_t bytes) {
-    const char* c = static_cast<const char*>(p);
-    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
-    __builtin_prefetch(c + bytes - 1);
-}
+// Where Bullet's collision object keeps fields it lets no outside code name, found once through a derived
+// struct, so that a pass can fetch their lines ahead of reading them through the object's own calls.
+struct CollisionObjectPlaces : btCollisionObject {
+    static ptrdiff_t UserPointer() {
+        return Of([](const CollisionObjectPlaces& o) -> const void* { return &o.m_userObjectPointer; });
+    }
+    static ptrdiff_t ActivationState() {
+        return Of([](const CollisionObjectPlaces& o) -> const void* { return &o.m_activationState1; });
+    }
+
+private:
+    template <class Field>
+    static ptrdiff_t Of(Field field) {
+        const CollisionObjectPlaces o;
+        return static_cast<const char*>(field(o)) - reinterpret_cast<const char*>(static_cast<const btCollisionObject*>(&o));
+    }
+};
 
 } // namespace engine::detail
