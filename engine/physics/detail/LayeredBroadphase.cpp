@@ -27,10 +27,6 @@ struct LayeredProxy : btDbvtProxy {
     bool primitive = false;
 };
 
-bool IsPrimitive(int shapeType) {
-    return shapeType == BOX_SHAPE_PROXYTYPE || shapeType == SPHERE_SHAPE_PROXYTYPE || shapeType == CAPSULE_SHAPE_PROXYTYPE;
-}
-
 LayeredProxy* AsLayered(btBroadphaseProxy* proxy) {
     auto* p = static_cast<btDbvtProxy*>(proxy);
     return p->stage == kLayeredStage ? static_cast<LayeredProxy*>(p) : nullptr;

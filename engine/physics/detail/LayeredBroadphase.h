@@ -45,6 +45,11 @@ public:
     // Whether a proxy of a dbvt broadphase (this one or Bullet's) is a layer tree's whose object's shape is a box,
     // a sphere or a capsule, known without reading the object.
     static bool HoldsPrimitive(const btBroadphaseProxy& proxy);
+    // A box, a sphere or a capsule: a shape centred on its object's origin, whose bounding sphere there is no
+    // larger than half the diagonal of any box around it.
+    static bool IsPrimitive(int shapeType) {
+        return shapeType == BOX_SHAPE_PROXYTYPE || shapeType == SPHERE_SHAPE_PROXYTYPE || shapeType == CAPSULE_SHAPE_PROXYTYPE;
+    }
     // Whether AabbTest over `box` and `layers` would report `proxy`: its leaf meets the box in a tree searched.
     bool Finds(const btBroadphaseProxy* proxy, const btDbvtVolume& box, uint32_t layers) const;
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;

@@ -22,8 +22,7 @@ btScalar BoxReach(const btBroadphaseProxy& proxy) { return (proxy.m_aabbMax - pr
 
 btScalar Reach(const btBroadphaseProxy& proxy, const btCollisionObject& object) {
     const btCollisionShape& shape = *object.getCollisionShape();
-    const int type = shape.getShapeType();
-    if (type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE) return BoxReach(proxy);
+    if (LayeredBroadphase::IsPrimitive(shape.getShapeType())) return BoxReach(proxy);
     return shape.getContactBreakingThreshold(gContactBreakingThreshold);
 }
 
