@@ -1,6 +1,9 @@
 // The dispatcher's pools grow past their first size, hand every element back where it came from, and stop
-// growing once the pairs stop growing. Pools of eight make a few dozen boxes enough.
+// growing once the pairs stop growing. Pools of eight make a few dozen boxes enough. Its walk over the pairs,
+// which fetches ahead, steps a pile as Bullet's own dispatcher does.
 #include "engine/physics/detail/PooledDispatcher.h"
+
+#include "tests/physics/BareWorld.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
@@ -55,6 +58,60 @@ TEST(PooledDispatcher, GrowsPastItsPoolsAndReusesWhatComesBack) {
 
     for (auto& box : boxes) world.removeRigidBody(box.get());
     world.removeCollisionObject(&ground);
+}
+
+// Boxes and spheres (pairs of shapes the dispatcher leaves to Bullet's algorithms) dropped in a heap that
+// settles, and bodies taken out and put back on the way, so pairs come and go in the middle of the walk's array.
+template <class Dispatcher>
+struct Heap {
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape groundShape{btVector3(50, 1, 50)}, boxShape{btVector3(0.5f, 0.5f, 0.5f)};
+    btSphereShape sphereShape{0.5f};
+    btCollisionObject ground;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+    Heap() {
+        ground.setCollisionShape(&groundShape);
+        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -1, 0)));
+        world.addCollisionObject(&ground);
+        for (int i = 0; i < 90; ++i) {
+            btCollisionShape* shape = i % 3 ? static_cast<btCollisionShape*>(&boxShape) : &sphereShape;
+            btVector3 inertia;
+            shape->calculateLocalInertia(1, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape, inertia);
+            info.m_startWorldTransform.setOrigin(
+                btVector3(btScalar(i % 5) * 0.9f, 0.5f + btScalar(i / 25) * 1.05f, btScalar((i / 5) % 5) * 0.9f));
+            bodies.push_back(std::make_unique<btRigidBody>(info));
+            world.addRigidBody(bodies.back().get());
+        }
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) {
+            world.stepSimulation(0.02f, 0);
+            if (i % 40 == 20)
+                for (size_t k = size_t(i) % 7; k < bodies.size(); k += 11) {
+                    world.removeRigidBody(bodies[k].get());
+                    world.addRigidBody(bodies[k].get());
+                }
+        }
+    }
+    ~Heap() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        world.removeCollisionObject(&ground);
+    }
+};
+
+TEST(PooledDispatcher, StepsAHeapAsBulletsOwnDispatcher) {
+    Heap<engine::detail::PooledDispatcher> mine;
+    Heap<btCollisionDispatcher> reference;
+    mine.Steps(160);
+    reference.Steps(160);
+    EXPECT_GT(mine.dispatcher.getNumManifolds(), 100);
+    ExpectSamePoses(mine.bodies, reference.bodies);
 }
 
 } // namespace

@@ -37,13 +37,6 @@ void FetchUserPointer(const btCollisionObject* o) {
     __builtin_prefetch(reinterpret_cast<const char*>(o) + kUserPointerOffset);
 }
 
-// A manifold's body pointers and point count lie within the 32 bytes before its first public field.
-void FetchBodies(const btPersistentManifold& m) {
-    const char* ids = reinterpret_cast<const char*>(&m.m_companionIdA);
-    __builtin_prefetch(ids - 32);
-    __builtin_prefetch(ids);
-}
-
 } // namespace
 
 void SortByKey(std::vector<KeyedIndex>& items, std::vector<KeyedIndex>& scratch) {
@@ -203,7 +196,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher, int manifoldRoom) {
     btPersistentManifold* const* all = dispatcher.getInternalManifoldPointer();
     auto at = [all](int i) { return all[i]; };
     for (int i = 0; i < manifolds; ++i) {
-        if (i + 8 < manifolds) FetchBodies(*at(i + 8));
+        if (i + 8 < manifolds) BulletLines::ManifoldBodies(at(i + 8));
         if (i + 4 < manifolds) {
             const btPersistentManifold* ahead = at(i + 4);
             FetchUserPointer(ahead->getBody0());

@@ -10,6 +10,7 @@
 #include "engine/core/detail/Prefetch.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 #include <cstddef>
 #include <vector>
@@ -39,6 +40,14 @@ struct CollisionObjectPlaces : btCollisionObject {
     static ptrdiff_t ActivationState() {
         return Of([](const CollisionObjectPlaces& o) -> const void* { return &o.m_activationState1; });
     }
+    // The block from the broadphase handle to the collide-with flag: shape, flags, island and solver ids,
+    // activation, friction, user pointer.
+    static ptrdiff_t BroadphaseHandle() {
+        return Of([](const CollisionObjectPlaces& o) -> const void* { return &o.m_broadphaseHandle; });
+    }
+    static ptrdiff_t CollideWith() {
+        return Of([](const CollisionObjectPlaces& o) -> const void* { return &o.m_checkCollideWith; });
+    }
 
 private:
     template <class Field>
@@ -46,6 +55,35 @@ private:
         const CollisionObjectPlaces o;
         return static_cast<const char*>(field(o)) - reinterpret_cast<const char*>(static_cast<const btCollisionObject*>(&o));
     }
+};
+
+// The lines of Bullet's objects that its narrowphase, island building and solver read, for passes over a
+// step's pairs and manifolds, which come in an order their places in memory do not follow.
+struct BulletLines {
+    static inline const ptrdiff_t kIdsAt = CollisionObjectPlaces::BroadphaseHandle();
+    static inline const ptrdiff_t kIdsEnd = CollisionObjectPlaces::CollideWith() + 1;
+
+    // A collision object's flags, ids and activation (its broadphase handle to its activation state).
+    [[gnu::always_inline]] static void Ids(const btCollisionObject* o) {
+        PrefetchRange<64>(reinterpret_cast<const char*>(o) + kIdsAt);
+    }
+    // What a contact reads of a collision object: its transform, and its block of shape, flags, ids,
+    // activation, friction and user pointer.
+    [[gnu::always_inline]] static void Object(const btCollisionObject* o) {
+        const char* at = reinterpret_cast<const char*>(o);
+        PrefetchRange<sizeof(btTransform)>(&o->getWorldTransform());
+        for (ptrdiff_t offset = kIdsAt; offset < kIdsEnd; offset += 64) __builtin_prefetch(at + offset);
+        __builtin_prefetch(at + kIdsEnd - 1);
+    }
+    // A manifold's bodies and point count, which lie within the 32 bytes before its companion ids.
+    [[gnu::always_inline]] static void ManifoldBodies(const btPersistentManifold* m) {
+        const char* ids = reinterpret_cast<const char*>(&m->m_companionIdA);
+        __builtin_prefetch(ids - 32);
+        __builtin_prefetch(ids);
+    }
+    // A manifold whole: its points (a new point's place is looked up among them all, and each is refreshed)
+    // and its bodies.
+    [[gnu::always_inline]] static void Manifold(const btPersistentManifold* m) { PrefetchRange<sizeof(btPersistentManifold)>(m); }
 };
 
 } // namespace engine::detail

@@ -1,5 +1,6 @@
 #include "engine/physics/detail/IslandSolver.h"
 
+#include "engine/physics/detail/FetchAhead.h"
 #include "engine/physics/detail/GrowAhead.h"
 
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
@@ -161,8 +162,16 @@ void IslandSolver::GatherManifolds(btSimulationIslandManager& islands, btCollisi
     const bool withPointsOnly = world.getDispatchInfo().m_deterministicOverlappingPairs;
     const bool split = islands.getSplitIslands();
     const int count = dispatcher_->getNumManifolds();
+    btPersistentManifold* const* all = count ? dispatcher_->getInternalManifoldPointer() : nullptr;
     for (int i = 0; i < count; ++i) {
-        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        // The manifolds lie scattered over their pools, each leading to its two bodies: those further on are
+        // fetched ahead, then their bodies' ids and activation.
+        if (i + 2 * int(kFetchStride) < count) BulletLines::ManifoldBodies(all[i + 2 * kFetchStride]);
+        if (i + int(kFetchStride) < count) {
+            BulletLines::Ids(all[i + kFetchStride]->getBody0());
+            BulletLines::Ids(all[i + kFetchStride]->getBody1());
+        }
+        btPersistentManifold* m = all[i];
         if (withPointsOnly && m->getNumContacts() == 0) continue;
         const btCollisionObject* a = m->getBody0();
         const btCollisionObject* b = m->getBody1();

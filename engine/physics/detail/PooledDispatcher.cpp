@@ -1,13 +1,84 @@
 #include "engine/physics/detail/PooledDispatcher.h"
 
 #include "engine/physics/detail/CapsuleBoxCollision.h"
+#include "engine/physics/detail/FetchAhead.h"
 #include "engine/physics/detail/TriggerOverlap.h"
 
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionConfiguration.h>
 
 #include <new>
 
 namespace engine::detail {
+
+namespace {
+
+// Bullet's callback for its walk over the pairs (each to the near callback), fetching the pairs further on
+// ahead. A pair leads to its proxies and its collision algorithm, they to the objects and the manifold, and the
+// objects to their shapes: each a wait on memory that the rest of a crowd's frame has left behind, in an order
+// (the pairs') that their places in the pools do not follow once pairs have come and gone for a while. Each
+// stage reads only what the one before fetched.
+class FetchingPairWalk final : public btOverlapCallback {
+public:
+    FetchingPairWalk(btOverlappingPairCache& pairs, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info,
+                     btManifoldArray& scratch)
+        : pairs_(pairs), dispatcher_(dispatcher), info_(info), manifolds_(scratch) {}
+
+    bool processOverlap(btBroadphasePair& pair) override {
+        // Ahead in the cache's array, among the pairs still in it: the walk takes them in that order (but for
+        // Bullet's sorted walk, whose next pairs these are not; they are then fetched for nothing).
+        const btBroadphasePair* first = pairs_.getOverlappingPairArrayPtr();
+        const ptrdiff_t left = first ? first + pairs_.getNumOverlappingPairs() - &pair : 0;
+        if (left > 0 && &pair >= first) {
+            if (left > kAlgorithmAhead) FetchAlgorithm((&pair)[kAlgorithmAhead]);
+            if (left > 3 * kStride) FetchPair((&pair)[3 * kStride]);
+            if (left > 2 * kStride) FetchObjectsAndManifold((&pair)[2 * kStride]);
+            if (left > kStride) FetchShapes((&pair)[kStride]);
+        }
+        dispatcher_.getNearCallback()(pair, dispatcher_, info_);
+        return false;
+    }
+
+private:
+    static constexpr ptrdiff_t kStride = 4;
+    // The algorithm, whose manifold is read from it in a virtual call, farther ahead: pairs apart pass in a
+    // few dozen instructions, and a closer fetch left that call waiting.
+    static constexpr ptrdiff_t kAlgorithmAhead = 8 * kStride;
+
+    static void FetchAlgorithm(const btBroadphasePair& p) {
+        if (p.m_algorithm) PrefetchRange<128>(p.m_algorithm);
+    }
+    static void FetchPair(const btBroadphasePair& p) {
+        PrefetchRange<sizeof(btBroadphaseProxy)>(p.m_pProxy0);
+        PrefetchRange<sizeof(btBroadphaseProxy)>(p.m_pProxy1);
+    }
+    // Only for a pair with an algorithm: most without one are apart and read no further than their proxies.
+    void FetchObjectsAndManifold(const btBroadphasePair& p) {
+        if (!p.m_algorithm) return;
+        BulletLines::Object(static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject));
+        BulletLines::Object(static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject));
+        manifolds_.resize(0);
+        p.m_algorithm->getAllContactManifolds(manifolds_);
+        if (manifolds_.size()) BulletLines::Manifold(manifolds_[0]);
+    }
+    static void FetchShapes(const btBroadphasePair& p) {
+        if (!p.m_algorithm) return;
+        PrefetchRange<64>(static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject)->getCollisionShape());
+        PrefetchRange<64>(static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject)->getCollisionShape());
+    }
+
+    btOverlappingPairCache& pairs_;
+    btCollisionDispatcher& dispatcher_;
+    const btDispatcherInfo& info_;
+    btManifoldArray& manifolds_;
+};
+
+} // namespace
+
+void PooledDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info, btDispatcher* dispatcher) {
+    FetchingPairWalk walk(*pairs, *this, info, fetchScratch_);
+    pairs->processAllOverlappingPairs(&walk, dispatcher, info);
+}
 
 btPoolAllocator* PooledDispatcher::Pools::WithRoom() {
     if (first_->getFreeCount() > 0) return first_;

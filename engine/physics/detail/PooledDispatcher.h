@@ -4,12 +4,14 @@
 // twice its size, kept until the dispatcher goes, so once a crowd has reached its largest the steps allocate
 // nothing; the list of live manifolds keeps room for as many as the pools hold. Pairs with a trigger side get
 // a cheaper narrowphase of their own (TriggerOverlap), and solid pairs of a capsule and a box an exact one
-// (CapsuleBoxCollision). Only engine/physics uses this.
+// (CapsuleBoxCollision). Its walk over the step's pairs is Bullet's, fetching the pairs further on ahead. Only
+// engine/physics uses this.
 //   btDefaultCollisionConfiguration config;
 //   detail::PooledDispatcher dispatcher(&config);
 #pragma once
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <LinearMath/btPoolAllocator.h>
 
 #include <memory>
@@ -30,6 +32,7 @@ public:
     void freeCollisionAlgorithm(void* ptr) override;
     btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                         btPersistentManifold* shared, ebtDispatcherQueryType query) override;
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info, btDispatcher* dispatcher) override;
 
     // Elements the pools can hold, and manifolds the list of live ones holds without growing; for tests (and
     // for lists that hold one entry per manifold).
@@ -52,6 +55,7 @@ private:
     };
 
     Pools manifolds_, algorithms_;
+    btManifoldArray fetchScratch_;  // a pair's manifolds, as the walk fetches them ahead; keeps its room
 };
 
 } // namespace engine::detail

@@ -1,5 +1,6 @@
 #include "engine/physics/detail/PooledSolver.h"
 
+#include "engine/physics/detail/FetchAhead.h"
 #include "engine/physics/detail/GrowAhead.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
@@ -25,6 +26,22 @@ btScalar PooledSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, 
     GrowAhead(m_tmpConstraintSizesPool, numConstraints);
     return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(bodies, numBodies, manifolds, numManifolds, constraints,
                                                                             numConstraints, info, debugDrawer);
+}
+
+void PooledSolver::convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) {
+    // Bullet's walk, each manifold in turn. The manifolds come by island, scattered over their pools, and each
+    // leads to its bodies: the manifolds further on are fetched ahead, whole (every point is read), then their
+    // bodies.
+    const size_t n = size_t(numManifolds);
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kFetchStride < n) BulletLines::Manifold(manifolds[i + 2 * kFetchStride]);
+        if (i + kFetchStride < n) {
+            const btPersistentManifold* ahead = manifolds[i + kFetchStride];
+            BulletLines::Object(ahead->getBody0());
+            BulletLines::Object(ahead->getBody1());
+        }
+        convertContact(manifolds[i], info);
+    }
 }
 
 } // namespace engine::detail
