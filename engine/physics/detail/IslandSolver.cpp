@@ -166,10 +166,10 @@ void IslandSolver::GatherManifolds(btSimulationIslandManager& islands, btCollisi
     for (int i = 0; i < count; ++i) {
         // The manifolds lie scattered over their pools, each leading to its two bodies: those further on are
         // fetched ahead, then their bodies' ids and activation.
-        if (i + 2 * int(kFetchStride) < count) BulletLines::ManifoldBodies(all[i + 2 * kFetchStride]);
-        if (i + int(kFetchStride) < count) {
-            BulletLines::Ids(all[i + kFetchStride]->getBody0());
-            BulletLines::Ids(all[i + kFetchStride]->getBody1());
+        if (i + 4 * int(kFetchStride) < count) BulletLines::ManifoldBodies(all[i + 4 * kFetchStride]);
+        if (i + 2 * int(kFetchStride) < count) {
+            BulletLines::Ids(all[i + 2 * kFetchStride]->getBody0());
+            BulletLines::Ids(all[i + 2 * kFetchStride]->getBody1());
         }
         btPersistentManifold* m = all[i];
         if (withPointsOnly && m->getNumContacts() == 0) continue;

@@ -30,6 +30,7 @@ public:
         const btBroadphasePair* first = pairs_.getOverlappingPairArrayPtr();
         const ptrdiff_t left = first ? first + pairs_.getNumOverlappingPairs() - &pair : 0;
         if (left > 0 && &pair >= first) {
+            if (left > kPairsAhead) __builtin_prefetch(&pair + kPairsAhead);
             if (left > kAlgorithmAhead) FetchAlgorithm((&pair)[kAlgorithmAhead]);
             if (left > 3 * kStride) FetchPair((&pair)[3 * kStride]);
             if (left > 2 * kStride) FetchObjectsAndManifold((&pair)[2 * kStride]);
@@ -44,6 +45,8 @@ private:
     // The algorithm, whose manifold is read from it in a virtual call, farther ahead: pairs apart pass in a
     // few dozen instructions, and a closer fetch left that call waiting.
     static constexpr ptrdiff_t kAlgorithmAhead = 8 * kStride;
+    // The pairs themselves lie in order, but the walk's other reads leave them behind.
+    static constexpr ptrdiff_t kPairsAhead = 16 * kStride;
 
     static void FetchAlgorithm(const btBroadphasePair& p) {
         if (p.m_algorithm) PrefetchRange<128>(p.m_algorithm);

@@ -34,9 +34,9 @@ void PooledSolver::convertContacts(btPersistentManifold** manifolds, int numMani
     // bodies.
     const size_t n = size_t(numManifolds);
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kFetchStride < n) BulletLines::Manifold(manifolds[i + 2 * kFetchStride]);
-        if (i + kFetchStride < n) {
-            const btPersistentManifold* ahead = manifolds[i + kFetchStride];
+        if (i + 4 * kFetchStride < n) BulletLines::Manifold(manifolds[i + 4 * kFetchStride]);
+        if (i + 2 * kFetchStride < n) {
+            const btPersistentManifold* ahead = manifolds[i + 2 * kFetchStride];
             BulletLines::Object(ahead->getBody0());
             BulletLines::Object(ahead->getBody1());
         }
