@@ -4,6 +4,7 @@
 
 #include "engine/physics/detail/BulletHeap.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -213,6 +214,53 @@ TEST(ProxyPairCache, AProxysRoomComesWithItAndStaysWhenItsPairsGoAtOnce) {
     EXPECT_EQ(tracked.PartnerRoom(lone), 0u);
     s.Pairs();
     for (int i = 1; i <= 20; ++i) EXPECT_EQ(tracked.PartnerCount(s.objects[size_t(i)]->getBroadphaseHandle()), 19u) << i;
+}
+
+// A batch of found pairs leaves the cache as Bullet's own cache leaves it, taking them one call at a time: the
+// same pairs in the same order (the order decides the order of contacts), and each proxy's own pairs known.
+TEST(ProxyPairCache, TakesABatchOfFoundPairsAsBulletsOwnCacheTakesThemOneByOne) {
+    engine::detail::ProxyPairCache tracked;
+    btHashedOverlappingPairCache reference;
+    std::vector<std::unique_ptr<btDbvtProxy>> proxies;
+    for (int i = 0; i < 40; ++i) {
+        // Every fifth proxy is in group 2, which group 1 does not meet: such pairs are turned away.
+        const int group = i % 5 == 4 ? 2 : 1;
+        proxies.push_back(std::make_unique<btDbvtProxy>(btVector3(0, 0, 0), btVector3(1, 1, 1), nullptr, group, 1));
+        proxies.back()->m_uniqueId = 3 * i + 1;
+    }
+    auto sameArrays = [&] {
+        ASSERT_EQ(tracked.getNumOverlappingPairs(), reference.getNumOverlappingPairs());
+        for (int i = 0; i < reference.getNumOverlappingPairs(); ++i) {
+            EXPECT_EQ(tracked.getOverlappingPairArray()[i].m_pProxy0, reference.getOverlappingPairArray()[i].m_pProxy0) << i;
+            EXPECT_EQ(tracked.getOverlappingPairArray()[i].m_pProxy1, reference.getOverlappingPairArray()[i].m_pProxy1) << i;
+        }
+    };
+    // Batches as a moving proxy finds them: pairs new and old, either way round, some turned away, and a
+    // batch so large that the table grows on the way.
+    for (int round = 0; round < 6; ++round) {
+        std::vector<engine::detail::ProxyPairCache::Found> batch;
+        for (int k = 0; k < 40 * (round + 1); ++k) {
+            const int a = (k * 7 + round) % 40;
+            const int b = (k * 13 + 3 * round + 1) % 40;
+            if (a == b) continue;
+            batch.push_back(k % 2 ? engine::detail::ProxyPairCache::Found{proxies[size_t(a)].get(), proxies[size_t(b)].get()}
+                                  : engine::detail::ProxyPairCache::Found{proxies[size_t(b)].get(), proxies[size_t(a)].get()});
+        }
+        tracked.AddPairs(batch);
+        for (const auto& f : batch) reference.addOverlappingPair(f.a, f.b);
+        sameArrays();
+    }
+    ASSERT_GT(reference.getNumOverlappingPairs(), 100);
+    for (const auto& proxy : proxies) {
+        size_t expected = 0;
+        for (int i = 0; i < reference.getNumOverlappingPairs(); ++i) {
+            const btBroadphasePair& p = reference.getOverlappingPairArray()[i];
+            expected += (p.m_pProxy0 == proxy.get() || p.m_pProxy1 == proxy.get()) ? 1 : 0;
+        }
+        EXPECT_EQ(tracked.PartnerCount(proxy.get()), expected);
+    }
+    for (const auto& proxy : proxies) tracked.removeOverlappingPairsContainingProxy(proxy.get(), nullptr);
+    EXPECT_EQ(tracked.getNumOverlappingPairs(), 0);
 }
 
 } // namespace

@@ -77,6 +77,21 @@ struct NewPairs : btDbvt::ICollide {
     }
 };
 
+// The same, gathering the pairs in the order found, for the pair cache to add together. The other leaf's
+// proxy is fetched as it is found: its id is the first thing the look-up reads.
+struct FoundPairs : btDbvt::ICollide {
+    btDbvtBroadphase& broadphase;
+    std::vector<ProxyPairCache::Found>& found;
+    FoundPairs(btDbvtBroadphase& b, std::vector<ProxyPairCache::Found>& f) : broadphase(b), found(f) {}
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+        if (a == b) return;
+        __builtin_prefetch(a->data);
+        __builtin_prefetch(b->data);
+        found.push_back({static_cast<btDbvtProxy*>(a->data), static_cast<btDbvtProxy*>(b->data)});
+        ++broadphase.m_newpairs;
+    }
+};
+
 // The stage lists are doubly linked through each proxy's links: [0] the one before, [1] the one after.
 void Unlink(btDbvtProxy* proxy, btDbvtProxy*& list) {
     if (proxy->links[0]) proxy->links[0]->links[1] = proxy->links[1];
@@ -141,15 +156,34 @@ btDbvtNode* PooledDbvtBroadphase::Move(btDbvt& from, btDbvtNode* leaf, btDbvt& t
 void PooledDbvtBroadphase::CollideWithTrees(btDbvtProxy* proxy) {
     m_needcleanup = true;
     if (m_deferedcollide) return;
-    NewPairs pairs(*this);
+    if (!proxyPairs_) {
+        NewPairs pairs(*this);
+        m_sets[1].collideTTpersistentStack(m_sets[1].m_root, proxy->leaf, pairs);
+        m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, pairs);
+        return;
+    }
+    found_.clear();
+    FoundPairs pairs(*this, found_);
     m_sets[1].collideTTpersistentStack(m_sets[1].m_root, proxy->leaf, pairs);
     m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, pairs);
+    proxyPairs_->AddPairs(found_);
 }
 
 void PooledDbvtBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) {
     auto* proxy = static_cast<btDbvtProxy*>(absproxy);
     if (proxy->stage != STAGECOUNT) {
+        if (m_deferedcollide || !proxyPairs_) {
+            btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+            return;
+        }
+        // Bullet's own move of a moving leaf, with its search for the leaf's pairs held back and done here, in
+        // the same order, so that the cache takes the pairs in one batch. A move that searches counts an update
+        // done, and only such a move does.
+        const unsigned done = m_updates_done;
+        m_deferedcollide = true;
         btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+        m_deferedcollide = false;
+        if (m_updates_done != done) CollideWithTrees(proxy);
         return;
     }
     // Moving again after a rest: into the dynamic tree with its exact box, as Bullet puts it there.

@@ -11,13 +11,18 @@
 //   detail::PooledDbvtBroadphase broadphase(&cache);
 #pragma once
 
+#include "engine/physics/detail/ProxyPairCache.h"
+
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <vector>
 
 namespace engine::detail {
 
 class PooledDbvtBroadphase final : public btDbvtBroadphase {
 public:
-    explicit PooledDbvtBroadphase(btOverlappingPairCache* cache) : btDbvtBroadphase(cache) {}
+    explicit PooledDbvtBroadphase(btOverlappingPairCache* cache)
+        : btDbvtBroadphase(cache), proxyPairs_(dynamic_cast<ProxyPairCache*>(cache)) {}
     ~PooledDbvtBroadphase() override;
     PooledDbvtBroadphase(const PooledDbvtBroadphase&) = delete;
     PooledDbvtBroadphase& operator=(const PooledDbvtBroadphase&) = delete;
@@ -37,6 +42,8 @@ private:
     btDbvtNode* Take();
     void Give(btDbvtNode* node);
 
+    ProxyPairCache* proxyPairs_;  // the pair cache when it takes found pairs in a batch
+    std::vector<ProxyPairCache::Found> found_;  // pairs found for a proxy that moved, in Bullet's order
     btDbvtNode* spare_ = nullptr;  // linked through their parent pointers
     int spareCount_ = 0;
 };

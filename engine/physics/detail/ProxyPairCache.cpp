@@ -22,6 +22,40 @@ namespace {
 constexpr size_t kPartnerRoom = 48;
 // Partners of a list that grows rather than sheds a few stale ones at a time (see Link).
 constexpr size_t kLongList = 1024;
+
+// The slot of Bullet's hash table that a look-up of the pair with these ids (the lower first) starts from:
+// Bullet's hash of the two ids, taken to the table's size, a power of two.
+int SlotOf(unsigned lower, unsigned higher, int tableSize) {
+    unsigned key = lower | (higher << 16);
+    key += ~(key << 15);
+    key ^= key >> 10;
+    key += key << 3;
+    key ^= key >> 6;
+    key += ~(key << 11);
+    key ^= key >> 16;
+    return int(key & unsigned(tableSize - 1));
+}
+} // namespace
+
+void ProxyPairCache::AddPairs(const std::vector<Found>& found) {
+    // The slots first, then the pairs they lead to, then the look-ups themselves; fetches are hints only, so a
+    // table that grows in between costs no more than time.
+    const int tableSize = getOverlappingPairArray().capacity();
+    slots_.clear();
+    for (const Found& f : found) {
+        const int x = f.a->getUid();
+        const int y = f.b->getUid();
+        const int slot = tableSize > 0 ? SlotOf(unsigned(std::min(x, y)), unsigned(std::max(x, y)), tableSize) : -1;
+        slots_.push_back(slot);
+        if (slot >= 0 && slot < m_hashTable.size()) __builtin_prefetch(&m_hashTable[slot]);
+    }
+    const btBroadphasePairArray& pairs = getOverlappingPairArray();
+    for (const int slot : slots_) {
+        if (slot < 0 || slot >= m_hashTable.size()) continue;
+        const int index = m_hashTable[slot];
+        if (index != BT_NULL_PAIR && index < pairs.size()) __builtin_prefetch(&pairs[index]);
+    }
+    for (const Found& f : found) addOverlappingPair(f.a, f.b);
 }
 
 // The entry of a live proxy; one left by a proxy that had this memory before is emptied.

@@ -21,6 +21,16 @@ public:
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
+    // Adds pairs found together (a moving proxy's, by the broadphase), in order, as addOverlappingPair would
+    // one by one, fetching the table slots and pairs they look up ahead of the look-ups: a proxy that moves
+    // in a packed crowd finds again a handful of pairs, each a chain of misses (the other proxy, a slot, a
+    // pair) that had waited on the one before.
+    struct Found {
+        btBroadphaseProxy* a;
+        btBroadphaseProxy* b;
+    };
+    void AddPairs(const std::vector<Found>& found);
+
     // A new proxy's entry, with room for a packed crowd's partners, made as the proxy is: its first pairs,
     // many steps later (a tower's as the crowd arrives), then cost no allocation. Forget drops the entry of a
     // destroyed proxy, whose memory may become another's. Both are optional: an entry is also made by the
@@ -57,6 +67,7 @@ private:
     // emptied and its id cleared (records of it in other lists no longer count), keeping the list's room.
     std::unordered_map<const btBroadphaseProxy*, Partners> partners_;
     std::vector<Partner> taking_;  // the list being taken away, so that its own entry sees no removals
+    std::vector<int> slots_;       // the table slots of the pairs being added
 };
 
 } // namespace engine::detail
