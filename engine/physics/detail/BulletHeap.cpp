@@ -1,5 +1,7 @@
 #include "engine/physics/detail/BulletHeap.h"
 
+#include "engine/core/detail/HugePages.h"
+
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <cstdint>
@@ -7,24 +9,15 @@
 #include <iterator>
 #include <mutex>
 
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#define TOPPLE_MAPPED_BLOCKS 1
-#include <sys/mman.h>
-#endif
-
 namespace engine::detail {
 
 namespace {
 
-#ifdef TOPPLE_MAPPED_BLOCKS
 // Blocks of this size or more (pools of manifolds and collision algorithms, the solver's arrays) are mapped on
-// their own, on 2 MiB boundaries and in whole 2 MiB pages where the system has them. A crowd's step reaches
-// into its manifold pools in no order their addresses follow, and in 4 KiB pages those thousands of reads
-// each missed the address translation caches besides the data caches.
-constexpr size_t kHugePage = size_t(2) << 20;
+// their own in huge pages: a crowd's step reaches into its manifold pools in no order their addresses follow.
 constexpr size_t kLargeBlock = size_t(1) << 20;
-// What lies before a mapped block, inside its first cache line: the mapping's start and length, then the
-// heap's pointer slot that Bullet's layout puts just before every block (here the mapping's start too).
+// What lies before a mapped block, inside its first cache line; the last word is the heap's pointer slot that
+// Bullet's layout puts just before every block (here the mapping's start).
 constexpr size_t kMappedHeader = 64;
 
 struct Mapping {
@@ -45,19 +38,12 @@ Mappings& MappedBlocks() {
 
 void* MapLarge(size_t size, size_t align) {
     if (align > kMappedHeader) return nullptr;
-    const size_t length = (size + kMappedHeader + kHugePage - 1) & ~(kHugePage - 1);
     Mappings& m = MappedBlocks();
     std::lock_guard<std::mutex> hold(m.lock);
     if (m.count == int(std::size(m.live))) return nullptr;
-    // Mapped a huge page longer than needed, then trimmed to a huge page boundary on both ends.
-    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    char* base = static_cast<char*>(raw);
-    char* start = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + kHugePage - 1) & ~uintptr_t(kHugePage - 1));
-    if (start > base) munmap(base, size_t(start - base));
-    char* end = base + length + kHugePage;
-    if (end > start + length) munmap(start + length, size_t(end - (start + length)));
-    madvise(start, length, MADV_HUGEPAGE);  // a hint: without huge pages the block is as any other mapping
+    size_t length = 0;
+    char* start = static_cast<char*>(MapHugePages(size + kMappedHeader, length));
+    if (!start) return nullptr;
     m.live[m.count++] = {start, length};
     char* block = start + kMappedHeader;
     reinterpret_cast<void**>(block)[-1] = start;
@@ -65,29 +51,26 @@ void* MapLarge(size_t size, size_t align) {
 }
 
 bool UnmapLarge(void* block) {
-    if ((reinterpret_cast<uintptr_t>(block) & (kHugePage - 1)) != kMappedHeader) return false;
+    if ((reinterpret_cast<uintptr_t>(block) & (kHugePageBytes - 1)) != kMappedHeader) return false;
     char* start = static_cast<char*>(block) - kMappedHeader;
     Mappings& m = MappedBlocks();
     std::lock_guard<std::mutex> hold(m.lock);
     for (int i = 0; i < m.count; ++i) {
         if (m.live[i].start != start) continue;
-        munmap(start, m.live[i].length);
+        UnmapHugePages(start, m.live[i].length);
         m.live[i] = m.live[--m.count];
         return true;
     }
     return false;
 }
-#endif
 
 } // namespace
 
 void* BulletHeapAllocate(size_t size, int alignment) {
     const size_t align = size_t(alignment);
-#ifdef TOPPLE_MAPPED_BLOCKS
     // Fresh mappings are zeroed, and their pages too are left for their first use to touch.
     if (size >= kLargeBlock)
         if (void* block = MapLarge(size, align)) return block;
-#endif
     // Bullet's own request, so the heap lays its blocks out as before: room for the heap's pointer and the
     // alignment. calloc clears only memory the process has used before.
     char* real = static_cast<char*>(std::calloc(size + sizeof(void*) + (align - 1), 1));
@@ -100,12 +83,9 @@ void* BulletHeapAllocate(size_t size, int alignment) {
 
 void BulletHeapFree(void* block) {
     if (!block) return;
-#ifdef TOPPLE_MAPPED_BLOCKS
     if (UnmapLarge(block)) return;
-#endif
     std::free(static_cast<void**>(block)[-1]);
 }
-
 void UseBulletHeap() {
     // Blocks Bullet's own functions gave out before this have the same layout and came from the heap, so
     // either side frees the other's small blocks.
