@@ -69,6 +69,15 @@ public:
     virtual void OnParticlesStopped() {}
     virtual void OnDrawDebug(DebugDraw&) {}
 
+    // A hint, not a hook: the world's walks of the frame, late-frame and physics hooks call it for a component
+    // that overrides it (and whose hook is to run) a few entries before its hook, once per stage from
+    // kFetchStages - 1 down to 0, so it can ask for the lines its hook will read through its handles (a guy's
+    // body, its flipbook's frames) one link of the chain a stage: each stage may read only its own fields and
+    // what the stages before asked for, and must change nothing. The first entries of a walk get fewer stages or
+    // none, and a hook that runs between two stages may have changed what they read: a hint never decides.
+    static constexpr int kFetchStages = 4;
+    virtual void FetchAhead(int /*stage*/) const {}
+
     // ---- state ----
     SceneObject& sceneObject() const { return *object_; }
     Transform& transform() const;
@@ -139,6 +148,10 @@ template <class C, class... Args>
 struct MemberOf<void (C::*)(Args...)> {
     using Class = C;
 };
+template <class C, class... Args>
+struct MemberOf<void (C::*)(Args...) const> {
+    using Class = C;
+};
 // A type that does not declare a hook names Component's own, whose pointer type says so.
 template <class M>
 constexpr bool Overrides(M) { return !std::is_same_v<typename MemberOf<M>::Class, Component>; }
@@ -152,6 +165,7 @@ TypeInfo<T>::TypeInfo(std::string name) : TypeInfoBase(std::move(name)) {
     if (detail::Overrides(&T::OnTriggerEnter)) hooks_ |= kHookTriggerEnter;
     if (detail::Overrides(&T::OnContactBegin)) hooks_ |= kHookContactBegin;
     if (detail::Overrides(&T::OnContactStay)) hooks_ |= kHookContactStay;
+    if (detail::Overrides(&T::FetchAhead)) hooks_ |= kHookFetchAhead;
     if (detail::Overrides(&T::OnDisable)) teardownHooks_ |= kHookDisable;
     if (detail::Overrides(&T::OnRemove)) teardownHooks_ |= kHookRemove;
     T::Describe(*this);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/core/Assert.h"
+#include "engine/core/detail/Prefetch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +50,10 @@ struct SpareAllocator {
     bool operator==(const SpareAllocator<U>&) const { return true; }
 };
 } // namespace detail
+
+// Asks for the cache lines of [at, at + Bytes) before they are read: for a component's FetchAhead. A hint only.
+template <size_t Bytes>
+[[gnu::always_inline]] inline void FetchLines(const void* at) { detail::PrefetchRange<Bytes>(at); }
 
 class Object {
 public:
@@ -118,6 +123,15 @@ public:
     T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     void Reset() { Object::Release(anchor_); anchor_ = nullptr; }
+    // For a walk that fetches ahead (hints only): the line that Get() reads, and then, once that has come, the
+    // first bytes of the target.
+    void FetchAnchor() const {
+        if (anchor_) __builtin_prefetch(anchor_);
+    }
+    template <size_t Bytes>
+    void FetchTarget() const {
+        if (T* target = Get()) FetchLines<Bytes>(static_cast<const Object*>(target));
+    }
 
     // A checked downcast: empty when the target is not a U.
     template <class U>

@@ -223,6 +223,9 @@ enum HookBits : uint32_t {
     kHookTriggerEnter = 8,
     kHookContactBegin = 16,
     kHookContactStay = 32,
+    // Not a hook of the loop: the type names what its frame, late-frame or physics hook will read through its
+    // handles (Component::FetchAhead), so the world's walks can ask for it a few entries ahead.
+    kHookFetchAhead = 64,
 };
 
 // Which teardown hooks a type overrides: the world runs an object's disable and removal walks over handles

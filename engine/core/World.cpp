@@ -540,17 +540,32 @@ static constexpr size_t kComponentHead = 128;
 
 void World::RunHooks(int slot) {
     auto& items = impl_->hooks[slot].items;
-    // A crowd's thousands of hooks each read their component's flags and then its object's: fetched ahead
-    // (the components, then the objects of those fetched before), they do not wait on each in turn. An entry
-    // ahead is live when it is read here: a hook that destroys a component empties its entry.
+    // A crowd's thousands of hooks each read their component's flags and then its object's, and many go on
+    // through their handles (a guy's body, then its state and Bullet's body; a flipbook's frames and their
+    // objects). Fetched ahead in stages (the components, their objects, then each stage a component names in
+    // FetchAhead, a link of its chain a stage), they do not wait on each in turn. An entry ahead is live when it
+    // is read here: a hook that destroys a component empties its entry.
     constexpr size_t kAhead = 4;
+    constexpr size_t kStages = Component::kFetchStages;
+    auto runs = [](const Component& c) { return c.started_ && c.enabled_ && c.object_->activeInTree_; };
     for (size_t i = 0; i < items.size(); ++i) {
-        if (i + 2 * kAhead < items.size())
-            if (const Component* ahead = items[i + 2 * kAhead]) detail::PrefetchRange<kComponentHead>(ahead);
-        if (i + kAhead < items.size())
-            if (const Component* ahead = items[i + kAhead]) detail::PrefetchRange<1>(&ahead->object_->activeInTree_);
+        const size_t n = items.size();
+        if (i + (kStages + 2) * kAhead < n)
+            if (const Component* ahead = items[i + (kStages + 2) * kAhead]) detail::PrefetchRange<kComponentHead>(ahead);
+        if (i + (kStages + 1) * kAhead < n)
+            if (const Component* ahead = items[i + (kStages + 1) * kAhead]) {
+                // Its flags, and its parent, which most hooks read too (whether its transform is its own).
+                __builtin_prefetch(&ahead->object_->activeInTree_);
+                __builtin_prefetch(&ahead->object_->parent_);
+            }
+        for (size_t stage = kStages; stage-- > 0;) {
+            const size_t j = i + (stage + 1) * kAhead;
+            if (j >= n) continue;
+            const Component* ahead = items[j];
+            if (ahead && (ahead->hooks_ & kHookFetchAhead) && runs(*ahead)) ahead->FetchAhead(int(stage));
+        }
         Component* c = items[i];
-        if (!c || !c->started_ || !c->enabled_ || !c->object_->activeInTree_) continue;
+        if (!c || !runs(*c)) continue;
         switch (slot) {
         case kSlotFrame: c->OnFrame(); break;
         case kSlotLateFrame: c->OnLateFrame(); break;

@@ -4,6 +4,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/Checks.h"
+#include "engine/physics/detail/FetchAhead.h"
 #include "engine/physics/detail/State.h"
 
 #include <cmath>
@@ -95,6 +96,26 @@ void RigidBody::SetVelocity(Vec3 velocity) {
     s->rb->setLinearVelocity(detail::ToBt(velocity) * s->rb->getLinearFactor());
     // Never lost to sleep: a body told to move wakes up.
     s->rb->activate();
+}
+
+void RigidBody::FetchVelocityAhead(int stage) const {
+    // The stages read only what the one before asked for: the pointer to the state, then the state's pointer to
+    // Bullet's body, whose velocity, linear factor and activation lie on lines of their own.
+    static const ptrdiff_t activation = detail::CollisionObjectPlaces::ActivationState();
+    static const ptrdiff_t revision = detail::CollisionObjectPlaces::UpdateRevision();
+    switch (stage) {
+    case 2: __builtin_prefetch(&state_); break;
+    case 1: detail::PrefetchRange<offsetof(detail::BodyState, settlingIndex)>(state_.get()); break;
+    case 0:
+        if (const btRigidBody* rb = state_->rb.get()) {
+            __builtin_prefetch(reinterpret_cast<const char*>(rb) + activation);
+            __builtin_prefetch(reinterpret_cast<const char*>(rb) + revision);
+            detail::PrefetchRange<sizeof(btVector3)>(&rb->getLinearVelocity());
+            detail::PrefetchRange<sizeof(btVector3)>(&rb->getLinearFactor());
+        }
+        break;
+    default: break;
+    }
 }
 
 Vec3 RigidBody::AngularVelocity() const {

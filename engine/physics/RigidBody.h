@@ -73,6 +73,10 @@ public:
     // Velocities of the centre of mass. A frozen axis reads and stays 0.
     Vec3 Velocity() const;
     void SetVelocity(Vec3 velocity);
+    // For a hook's FetchAhead that will set or read this body's velocity: asks for what that reads, a link of
+    // the chain a stage (2: this component, 1: its state, 0: Bullet's body). A hint only.
+    static constexpr int kVelocityFetchStages = 3;
+    void FetchVelocityAhead(int stage) const;
     Vec3 AngularVelocity() const;            // degrees per second about world axes
     void SetAngularVelocity(Vec3 degreesPerSecond);
 

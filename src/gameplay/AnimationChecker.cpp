@@ -19,6 +19,12 @@ void AnimationChecker::OnStart() {
     slowDownCounter = slowDownCounter0;
 }
 
+void AnimationChecker::FetchAhead(int stage) const {
+    // Every step asks the state manager for an animation (mostly the one it shows): its handle, then its state.
+    if (stage == 3) stateManager.FetchAnchor();
+    else if (stage == 2) stateManager.FetchTarget<sizeof(FlipbookStateManager)>();
+}
+
 void AnimationChecker::CheckPosition() {
     const engine::Vec3 position = transform().Position();
     const engine::Vec3 moved = position - oldPosition;

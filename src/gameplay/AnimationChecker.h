@@ -37,6 +37,7 @@ public:
 
     void OnStart() override;
     void OnPhysicsStep() override { CheckPosition(); }
+    void FetchAhead(int stage) const override;
 
     void FireMode();
 

@@ -40,8 +40,29 @@ void FlipbookAnimation::WaitForNextFrame() {
     waitBegan = engine::Time::FrameCount();
 }
 
+bool FlipbookAnimation::FlipDue() const {
+    return flipping && engine::Time::FrameCount() > waitBegan && !(engine::Time::GameTimeD() + 1e-9 < nextFlip);
+}
+
+void FlipbookAnimation::FetchAhead(int stage) const {
+    // A flip hides the frame shown and shows the next: their handles, renderers and objects, a link a stage, for
+    // the flipbooks that flip in this frame.
+    const int n = int(mr.size());
+    if (c < 0 || c >= n || !FlipDue()) return;
+    for (const engine::Ref<engine::MeshRenderer>* frame : {&mr[size_t(c)], &mr[size_t((c + 1) % n)]}) {
+        switch (stage) {
+        case 3: engine::FetchLines<sizeof(*frame)>(frame); break;
+        case 2: frame->FetchAnchor(); break;
+        case 1: frame->FetchTarget<sizeof(engine::MeshRenderer)>(); break;
+        default:
+            if (const engine::MeshRenderer* renderer = frame->Get()) engine::FetchLines<48>(&renderer->sceneObject());
+            break;
+        }
+    }
+}
+
 void FlipbookAnimation::OnFrame() {
-    if (!flipping || engine::Time::FrameCount() <= waitBegan || engine::Time::GameTimeD() + 1e-9 < nextFlip) return;
+    if (!FlipDue()) return;
     if (mr.empty()) {
         flipping = false;
         return;

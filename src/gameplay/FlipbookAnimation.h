@@ -32,6 +32,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnFrame() override;
+    void FetchAhead(int stage) const override;
     void StartAnimation();
 
     int Frame() const { return c; }
@@ -40,6 +41,7 @@ public:
 
 private:
     void Show(int frame, bool shown);
+    bool FlipDue() const;
     void WaitForNextFrame();
 
     bool flipping = false;        // waiting to show the next frame

@@ -107,6 +107,18 @@ void GuyBehavior::OnPhysicsStep() {
     }
 }
 
+void GuyBehavior::FetchAhead(int stage) const {
+    // A walking or flying guy sets its body's velocity every step, from its position: the body's chain (its
+    // handle, the component, its state, Bullet's body) a link a stage, the transform with the first.
+    static_assert(engine::RigidBody::kVelocityFetchStages + 1 == kFetchStages);
+    if (stage == kFetchStages - 1) {
+        engine::FetchLines<80>(&transform());
+        rigidbody.FetchAnchor();
+    } else if (const engine::RigidBody* body = rigidbody.Get()) {
+        body->FetchVelocityAhead(stage);
+    }
+}
+
 void GuyBehavior::SlideStep() {
     LevelFlow& flow = *LevelFlow::singleton;
     if (rigidbody) ApplyConstraints(*rigidbody, GuyConstraints::FROZEN);

@@ -49,6 +49,9 @@ public:
     bool isDead = false;                                // died, or fell into water
 
 private:
+    // "GuyReady", looked up once: contact hooks test it for every contact of every step, and the physics hook
+    // every step (so it lies with the fields the hook walk fetches ahead).
+    int readyLayer = -1;
     friend class GuyList;
     GuyListPlace listPlaces[2];                         // where the guy stands in a list of each kind
     bool isBorn = false;                                // born from a gate: already listed at its start
@@ -76,6 +79,7 @@ public:
     void OnStart() override;
     void OnRemove() override;
     void OnPhysicsStep() override;
+    void FetchAhead(int stage) const override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnContactBegin(const engine::Contact& contact) override { CheckCollision(contact); }
     void OnContactStay(const engine::Contact& contact) override { CheckCollision(contact); }
@@ -108,7 +112,6 @@ private:
 
     // The hooks that CheckCollision serves; muted while it would ignore them.
     static constexpr uint32_t kContactHooks = engine::kHookContactBegin | engine::kHookContactStay;
-    int readyLayer = -1;  // "GuyReady", looked up once: contact hooks test it for every contact of every step
     // "GuyDead" and the "Ground" mask, looked up once: a crowd's impact has 80 guys die a frame.
     int deadLayer = -1;
     uint32_t groundMask = 0;

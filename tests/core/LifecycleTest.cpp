@@ -505,3 +505,57 @@ TEST_F(Lifecycle, ObjectsCreatedByRemovalHooksGoWithTheUnloadedScene) {
                                                  "p:Create", "p:Enable", "left:Disable", "left:Remove", "b:Create",
                                                  "b:Enable"}));
 }
+
+namespace {
+// Notes each fetch-ahead stage and its frame hook, by its index (kept outside: a fetcher may be destroyed);
+// its hook may destroy another fetcher.
+std::vector<std::vector<int>> gFetches;
+class Fetcher : public Component {
+    TOPPLE_COMPONENT(Fetcher)
+public:
+    size_t index = 0;
+    Fetcher* destroys = nullptr;
+    static void Describe(TypeInfo<Fetcher>&) {}
+    void OnFrame() override {
+        gFetches[index].push_back(-1);  // -1: the hook itself
+        if (destroys) world()->DestroyNow(&destroys->sceneObject());
+        destroys = nullptr;
+    }
+    void FetchAhead(int stage) const override { gFetches[index].push_back(stage); }
+};
+TOPPLE_REGISTER_COMPONENT(Fetcher)
+} // namespace
+
+TEST_F(Lifecycle, FetchAheadRunsItsStagesInOrderOnlyBeforeHooksThatRun) {
+    constexpr size_t kCount = 40;
+    gFetches.assign(kCount, {});
+    std::vector<Fetcher*> fetchers;
+    for (size_t i = 0; i < kCount; ++i) {
+        auto* f = tw.world.CreateObject("F" + std::to_string(i)).AddComponent<Fetcher>();
+        f->index = i;
+        fetchers.push_back(f);
+    }
+    tw.Frames(1);  // their starts; the walk's list is in this order
+    gFetches.assign(kCount, {});
+    fetchers[25]->SetEnabled(false);
+    fetchers[26]->sceneObject().SetActive(false);
+    fetchers[20]->destroys = fetchers[30];  // between fetcher 30's stages 2 and 1
+    tw.Frames(1);
+
+    const std::vector<int> full = {3, 2, 1, 0, -1};
+    for (size_t i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(i);
+        const auto& calls = gFetches[i];
+        if (i == 25 || i == 26) {
+            EXPECT_TRUE(calls.empty());  // its hook does not run: nothing to fetch for
+        } else if (i == 30) {
+            EXPECT_EQ(calls, (std::vector<int>{3, 2}));  // its entry emptied: neither more stages nor its hook
+        } else if (i >= 16) {
+            EXPECT_EQ(calls, full);
+        } else {
+            // The first entries of the walk get the stages that fall after the walk's start, then the hook.
+            ASSERT_EQ(calls.size(), 1 + i / 4);
+            EXPECT_TRUE(std::equal(calls.begin(), calls.end(), full.end() - ptrdiff_t(calls.size())));
+        }
+    }
+}

@@ -48,6 +48,10 @@ struct CollisionObjectPlaces : btCollisionObject {
     static ptrdiff_t CollideWith() {
         return Of([](const CollisionObjectPlaces& o) -> const void* { return &o.m_checkCollideWith; });
     }
+    // Counted up by every change of a velocity.
+    static ptrdiff_t UpdateRevision() {
+        return Of([](const CollisionObjectPlaces& o) -> const void* { return &o.m_updateRevision; });
+    }
 
 private:
     template <class Field>
