@@ -1,5 +1,7 @@
 #include "engine/physics/detail/PooledDbvtBroadphase.h"
 
+#include "engine/physics/detail/FetchAhead.h"
+
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
 #include <algorithm>
@@ -235,7 +237,22 @@ void PooledDbvtBroadphase::Collide(btDispatcher* dispatcher) {
         btBroadphasePairArray& pairs = m_paircache->getOverlappingPairArray();
         if (pairs.size() > 0) {
             int checks = std::min(pairs.size(), std::max(m_newpairs, (pairs.size() * m_cupdates) / 100));
+            // Each check reads a pair's two proxies and then their leaves, scattered over a crowd's memory: the
+            // pairs further on have theirs fetched ahead, a stage apart (hints only, so the place a removal
+            // moves the last pair to is of no matter).
+            constexpr int stride = int(kFetchStride);
+            auto ahead = [&](int k) -> const btBroadphasePair& { return pairs[(m_cid + k) % pairs.size()]; };
             for (int i = 0; i < checks; ++i) {
+                if (i + 2 * stride < checks) {
+                    const btBroadphasePair& p = ahead(i + 2 * stride);
+                    __builtin_prefetch(&static_cast<const btDbvtProxy*>(p.m_pProxy0)->leaf);
+                    __builtin_prefetch(&static_cast<const btDbvtProxy*>(p.m_pProxy1)->leaf);
+                }
+                if (i + stride < checks) {
+                    const btBroadphasePair& p = ahead(i + stride);
+                    PrefetchRange<sizeof(btDbvtVolume)>(static_cast<const btDbvtProxy*>(p.m_pProxy0)->leaf);
+                    PrefetchRange<sizeof(btDbvtVolume)>(static_cast<const btDbvtProxy*>(p.m_pProxy1)->leaf);
+                }
                 btBroadphasePair& pair = pairs[(m_cid + i) % pairs.size()];
                 auto* a = static_cast<btDbvtProxy*>(pair.m_pProxy0);
                 auto* b = static_cast<btDbvtProxy*>(pair.m_pProxy1);
