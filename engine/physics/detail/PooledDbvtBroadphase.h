@@ -22,7 +22,9 @@ namespace engine::detail {
 class PooledDbvtBroadphase final : public btDbvtBroadphase {
 public:
     explicit PooledDbvtBroadphase(btOverlappingPairCache* cache)
-        : btDbvtBroadphase(cache), proxyPairs_(dynamic_cast<ProxyPairCache*>(cache)) {}
+        : btDbvtBroadphase(cache), proxyPairs_(dynamic_cast<ProxyPairCache*>(cache)) {
+        found_.reserve(ProxyPairCache::kBatchRoom);
+    }
     ~PooledDbvtBroadphase() override;
     PooledDbvtBroadphase(const PooledDbvtBroadphase&) = delete;
     PooledDbvtBroadphase& operator=(const PooledDbvtBroadphase&) = delete;

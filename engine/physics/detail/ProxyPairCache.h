@@ -30,6 +30,11 @@ public:
         btBroadphaseProxy* b;
     };
     void AddPairs(const std::vector<Found>& found);
+    // Pairs a batch holds without growing: more than a proxy packed in a crowd ever finds, so that a crowd's
+    // steps allocate nothing.
+    static constexpr size_t kBatchRoom = 256;
+
+    ProxyPairCache() { slots_.reserve(kBatchRoom); }
 
     // A new proxy's entry, with room for a packed crowd's partners, made as the proxy is: its first pairs,
     // many steps later (a tower's as the crowd arrives), then cost no allocation. Forget drops the entry of a
