@@ -119,6 +119,7 @@ struct PhysicsWorld::Impl {
         : world(w), settings(w.System<PhysicsSettings>()), dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config), emptyShape(false, 0) {
         dynamics.getPairCache()->setOverlapFilterCallback(&filter);
         dispatcher.setNearCallback(&SeparatedPairs::NearCallback);  // no narrowphase for neighbours too far off
+        dynamics.WatchManifolds(&contacts);  // the contacts' pairs are taken as the step gathers its manifolds
         // Bodies are pushed and pulled here; only moving objects need new bounds each step.
         dynamics.setForceUpdateAllAabbs(false);
         dynamics.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;

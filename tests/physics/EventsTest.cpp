@@ -42,6 +42,25 @@ TEST_F(EventsTest, ContactBeginsOnceThenStaysEveryStepOnBothSides) {
     EXPECT_EQ(groundLog->Count("begin"), 2);
 }
 
+// The pairs are taken as a step gathers its manifolds for the solver; a step too short for Bullet to take
+// gathers none, and the pairs still touching are told from the manifolds as they stand.
+TEST_F(EventsTest, AStepTooShortToTakeStillTellsThePairsThatTouch) {
+    Ground();
+    auto& ball = Ball("Ball", {0, 0.6f, 0}, 0.5f);
+    auto* log = ball.AddComponent<EventLog>();
+    Steps(60);
+    ASSERT_EQ(log->Count("begin"), 1);
+    const int stays = log->Count("stay");
+    const Vec3 at = ball.transform().Position();
+    Physics().PhysicsSimulate(1e-9f);
+    Physics().PhysicsEvents();
+    EXPECT_EQ(ball.transform().Position(), at);  // nothing moved
+    EXPECT_EQ(log->Count("stay"), stays + 1);
+    EXPECT_EQ(log->Count("begin"), 1);
+    Steps(1);
+    EXPECT_EQ(log->Count("stay"), stays + 2);
+}
+
 TEST_F(EventsTest, TriggerEnterOncePerEntryToBothSides) {
     auto& water = Box("Water", {0, 0, 0}, {2, 2, 2}, false);
     water.GetComponent<Collider>()->SetTrigger(true);

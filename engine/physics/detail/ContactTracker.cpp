@@ -30,13 +30,6 @@ Vec3 VelocityOf(const ObjectTag& tag) {
     return ToVec3(s->rb->isKinematicObject() ? s->rb->getLinearVelocity() : s->velocityBefore);
 }
 
-// Where a collision object keeps its user pointer, to fetch that line ahead of reading it.
-const ptrdiff_t kUserPointerOffset = CollisionObjectPlaces::UserPointer();
-
-void FetchUserPointer(const btCollisionObject* o) {
-    __builtin_prefetch(reinterpret_cast<const char*>(o) + kUserPointerOffset);
-}
-
 } // namespace
 
 void SortByKey(std::vector<KeyedIndex>& items, std::vector<KeyedIndex>& scratch) {
@@ -74,6 +67,7 @@ void ContactTracker::Clear() {
     points_.clear();
     order_.clear();
     active_.clear();
+    gathered_ = false;
 }
 
 void ContactTracker::AddPair(const Side& x, const Side& y, const btPersistentManifold& m, uint8_t pointMask,
@@ -183,13 +177,22 @@ void ContactTracker::Reserve(size_t manifolds) {
     Room(points_, 2 * manifolds);
 }
 
-void ContactTracker::Collect(btDispatcher& dispatcher, int manifoldRoom) {
-    Reserve(size_t(std::max(manifoldRoom, dispatcher.getNumManifolds())));
+void ContactTracker::Begin(size_t manifolds) {
+    Reserve(manifolds);
     pairs_.clear();
     points_.clear();
     order_.clear();
     RefreshSideHooks();
     collectStamp_ = stamp_;
+}
+
+void ContactTracker::Gathering(const btDispatcher& dispatcher, int room) {
+    Begin(size_t(std::max(room, dispatcher.getNumManifolds())));
+    gathered_ = true;
+}
+
+void ContactTracker::Walk(btDispatcher& dispatcher, int manifoldRoom) {
+    Begin(size_t(std::max(manifoldRoom, dispatcher.getNumManifolds())));
     const int manifolds = dispatcher.getNumManifolds();
     // Each manifold leads to its two objects and on to their tags, three steps that each wait on memory a
     // crowd's step has long left behind: the manifolds further on are fetched ahead, one step a stage.
@@ -199,8 +202,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher, int manifoldRoom) {
         if (i + 8 < manifolds) BulletLines::ManifoldBodies(at(i + 8));
         if (i + 4 < manifolds) {
             const btPersistentManifold* ahead = at(i + 4);
-            FetchUserPointer(ahead->getBody0());
-            FetchUserPointer(ahead->getBody1());
+            BulletLines::UserPointer(ahead->getBody0());
+            BulletLines::UserPointer(ahead->getBody1());
         }
         if (i + 2 < manifolds) {
             const btPersistentManifold* ahead = at(i + 2);
@@ -210,6 +213,11 @@ void ContactTracker::Collect(btDispatcher& dispatcher, int manifoldRoom) {
         const btPersistentManifold* m = at(i);
         if (m->getNumContacts() > 0) AddManifoldPairs(*m);
     }
+}
+
+void ContactTracker::Collect(btDispatcher& dispatcher, int manifoldRoom) {
+    if (!gathered_) Walk(dispatcher, manifoldRoom);
+    gathered_ = false;
     SortByKey(order_, sortRoom_);
     // A pair begins when it first touches and goes on while Bullet keeps points for it.
     nextActive_.clear();

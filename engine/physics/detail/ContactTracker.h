@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Contact.h"
+#include "engine/physics/detail/IslandSolver.h"
 #include "engine/physics/detail/State.h"
 
 #include <cstdint>
@@ -24,15 +25,21 @@ struct KeyedIndex {
 // pairs cost as much as building them. `scratch` is room to work in, grown as needed.
 void SortByKey(std::vector<KeyedIndex>& items, std::vector<KeyedIndex>& scratch);
 
-class ContactTracker {
+// Watching the step's gathering of manifolds for the islands (IslandSolver::Watch), it takes each manifold's
+// pairs there, where the manifold and its bodies were just read, instead of in a walk of its own after the
+// step, when a crowd's thousands of manifolds have long left the caches.
+class ContactTracker final : public IslandSolver::Watcher {
 public:
-    // Reads every manifold of the step: the pairs, and which touch. What a contact tells (its points, the
-    // bodies' velocities) is copied from the manifolds only for the pairs delivered before the first hook runs,
-    // and for all the rest as it does, so hooks may change the world freely; a crowd whose pairs nobody hears
-    // copies none.
+    // Every manifold of the step: the pairs, and which touch. What a contact tells (its points, the bodies'
+    // velocities) is copied from the manifolds only for the pairs delivered before the first hook runs, and for
+    // all the rest as it does, so hooks may change the world freely; a crowd whose pairs nobody hears copies
+    // none. The pairs are those seen as the step gathered its manifolds, or, where no gathering since the last
+    // Collect saw them (a step too short to step), those of a walk over the dispatcher's manifolds now.
     // `manifoldRoom` is how many manifolds the dispatcher can hold: the lists keep room for a pair and two
     // points of each, so they grow as the dispatcher's pools do, not with each new largest count of a crowd.
     void Collect(btDispatcher& dispatcher, int manifoldRoom);
+    void Gathering(const btDispatcher& dispatcher, int room) override;
+    void Seen(const btPersistentManifold& m) override { AddManifoldPairs(m); }
     // Trigger enter and contact begin/stay for the pairs of the last Collect, ordered by collider ids.
     void Deliver();
     size_t TouchingPairs() const { return active_.size(); }
@@ -77,6 +84,10 @@ private:
     static constexpr uint32_t kDeliver = 1, kBegins = 2, kTrigger = 4;
 
     void Reserve(size_t manifolds);
+    // Empties the lists, with room for `manifolds`, before the first manifold's pairs; Walk then takes the
+    // pairs of every manifold the dispatcher holds.
+    void Begin(size_t manifolds);
+    void Walk(btDispatcher& dispatcher, int manifoldRoom);
     void AddManifoldPairs(const btPersistentManifold& m);
     // x on the manifold's first body, y on its second; `pointMask` its points of theirs.
     void AddPair(const Side& x, const Side& y, const btPersistentManifold& m, uint8_t pointMask, bool trigger,
@@ -112,6 +123,7 @@ private:
     uint64_t collectStamp_ = 0;     // stamp_ as the pairs were collected: their Order bits hold while it does
     size_t cursor_ = 0;             // where delivery is in order_
     bool hooksRan_ = false;         // a hook has run in this delivery
+    bool gathered_ = false;         // the pairs were seen as a step gathered its manifolds, since the last Collect
 };
 
 } // namespace engine::detail

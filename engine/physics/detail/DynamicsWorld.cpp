@@ -1,5 +1,6 @@
 #include "engine/physics/detail/DynamicsWorld.h"
 
+#include "engine/physics/detail/FetchAhead.h"
 #include "engine/physics/detail/GrowAhead.h"
 #include "engine/physics/detail/PooledDispatcher.h"
 
@@ -89,6 +90,9 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     const int n = m_nonStaticRigidBodies.size();
     btTransform predicted;
     for (int i = 0; i < n; ++i) {
+        // The bodies lie where their guys were made, each read nearly whole (poses, velocities, inertia): those
+        // further on are fetched ahead.
+        if (i + 2 * int(kFetchStride) < n) PrefetchRange<sizeof(btRigidBody)>(m_nonStaticRigidBodies[i + 2 * kFetchStride]);
         btRigidBody* body = m_nonStaticRigidBodies[i];
         body->setHitFraction(1.f);
         if (!body->isActive() || body->isStaticOrKinematicObject()) continue;

@@ -34,6 +34,8 @@ public:
     // Bodies whose integration took the motion prediction's transform, over all steps, for tests.
     long long ReusedPredictions() const { return reusedPredictions_; }
     const IslandSolver& Islands() const { return islands_; }
+    // Told of each step's manifolds as they are gathered for the islands (IslandSolver::Watcher).
+    void WatchManifolds(IslandSolver::Watcher* watcher) { islands_.Watch(watcher); }
 
 protected:
     void createPredictiveContacts(btScalar timeStep) override;

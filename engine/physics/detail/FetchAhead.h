@@ -71,6 +71,10 @@ struct BulletLines {
     [[gnu::always_inline]] static void Ids(const btCollisionObject* o) {
         PrefetchRange<64>(reinterpret_cast<const char*>(o) + kIdsAt);
     }
+    static inline const ptrdiff_t kUserPointerAt = CollisionObjectPlaces::UserPointer();
+    [[gnu::always_inline]] static void UserPointer(const btCollisionObject* o) {
+        __builtin_prefetch(reinterpret_cast<const char*>(o) + kUserPointerAt);
+    }
     // What a contact reads of a collision object: its transform, and its block of shape, flags, ids,
     // activation, friction and user pointer.
     [[gnu::always_inline]] static void Object(const btCollisionObject* o) {

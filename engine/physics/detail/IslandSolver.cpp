@@ -97,6 +97,7 @@ void IslandSolver::SortKeys(btAlignedObjectArray<ManifoldKey>& keys, btAlignedOb
 void IslandSolver::Reserve(int objects, int manifolds) {
     GrowAhead(islandBodies_, objects);
     GrowAhead(batchBodies_, objects);
+    manifoldRoom_ = manifolds;
     GrowAhead(islandManifolds_, manifolds);
     GrowAhead(manifoldKeys_, manifolds);
     GrowAhead(batchManifolds_, manifolds);
@@ -163,15 +164,26 @@ void IslandSolver::GatherManifolds(btSimulationIslandManager& islands, btCollisi
     const bool split = islands.getSplitIslands();
     const int count = dispatcher_->getNumManifolds();
     btPersistentManifold* const* all = count ? dispatcher_->getInternalManifoldPointer() : nullptr;
+    if (watcher_) watcher_->Gathering(*dispatcher_, manifoldRoom_);
     for (int i = 0; i < count; ++i) {
         // The manifolds lie scattered over their pools, each leading to its two bodies: those further on are
-        // fetched ahead, then their bodies' ids and activation.
+        // fetched ahead, then their bodies' ids and activation (and user pointers, and where those lead, for
+        // the watcher).
         if (i + 4 * int(kFetchStride) < count) BulletLines::ManifoldBodies(all[i + 4 * kFetchStride]);
         if (i + 2 * int(kFetchStride) < count) {
             BulletLines::Ids(all[i + 2 * kFetchStride]->getBody0());
             BulletLines::Ids(all[i + 2 * kFetchStride]->getBody1());
+            if (watcher_) {
+                BulletLines::UserPointer(all[i + 2 * kFetchStride]->getBody0());
+                BulletLines::UserPointer(all[i + 2 * kFetchStride]->getBody1());
+            }
+        }
+        if (watcher_ && i + int(kFetchStride) < count) {
+            __builtin_prefetch(all[i + kFetchStride]->getBody0()->getUserPointer());
+            __builtin_prefetch(all[i + kFetchStride]->getBody1()->getUserPointer());
         }
         btPersistentManifold* m = all[i];
+        if (watcher_ && m->getNumContacts() > 0) watcher_->Seen(*m);
         if (withPointsOnly && m->getNumContacts() == 0) continue;
         const btCollisionObject* a = m->getBody0();
         const btCollisionObject* b = m->getBody1();

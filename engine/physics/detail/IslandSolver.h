@@ -22,6 +22,19 @@ namespace engine::detail {
 
 class IslandSolver {
 public:
+    // Told of every manifold with points as a step gathers them for the islands, in the dispatcher's order,
+    // while each manifold and its bodies are at hand; a step's manifolds stay as they are from there to its end.
+    class Watcher {
+    public:
+        // Before the first manifold; `room` is how many manifolds the dispatcher can hold.
+        virtual void Gathering(const btDispatcher& dispatcher, int room) = 0;
+        virtual void Seen(const btPersistentManifold& manifold) = 0;
+
+    protected:
+        ~Watcher() = default;
+    };
+    void Watch(Watcher* watcher) { watcher_ = watcher; }
+
     // Room for islands of up to `objects` objects and steps of up to `manifolds` manifolds.
     void Reserve(int objects, int manifolds);
 
@@ -70,6 +83,8 @@ private:
     btIDebugDraw* debugDrawer_ = nullptr;
     btTypedConstraint** constraints_ = nullptr;
     int numConstraints_ = 0;
+    Watcher* watcher_ = nullptr;
+    int manifoldRoom_ = 0;           // as reserved
     int jointCursor_ = 0;            // the first joint of an island not yet handed over
     bool sequentialImpulse_ = false;  // the solver is Bullet's sequential-impulse one (or built on it)
 

@@ -12,7 +12,12 @@ btScalar PooledSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, 
                                                     int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                                     const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
     int points = 0;
-    for (int i = 0; i < numManifolds; ++i) points += manifolds[i]->getNumContacts();
+    // The first walk over the island's manifolds, scattered over their pools: each one's count is fetched
+    // ahead (which the walk that turns them into rows then finds at hand).
+    for (int i = 0; i < numManifolds; ++i) {
+        if (i + 4 * int(kFetchStride) < numManifolds) BulletLines::ManifoldBodies(manifolds[i + 4 * kFetchStride]);
+        points += manifolds[i]->getNumContacts();
+    }
     // One contact row per point, one or two friction rows; joints take at most six rows each.
     const int friction = (info.m_solverMode & SOLVER_USE_2_FRICTION_DIRECTIONS) ? 2 * points : points;
     const int jointRows = 6 * numConstraints;
