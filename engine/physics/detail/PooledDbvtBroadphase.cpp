@@ -241,7 +241,13 @@ void PooledDbvtBroadphase::Collide(btDispatcher* dispatcher) {
             // pairs further on have theirs fetched ahead, a stage apart (hints only, so the place a removal
             // moves the last pair to is of no matter).
             constexpr int stride = int(kFetchStride);
-            auto ahead = [&](int k) -> const btBroadphasePair& { return pairs[(m_cid + k) % pairs.size()]; };
+            auto ahead = [&](int k) -> const btBroadphasePair& {
+                // The same place as the check's own, without a division for every pair.
+                const int n = pairs.size();
+                int at = m_cid + k;
+                if (at >= n) at -= n;
+                return pairs[at < n ? at : at % n];
+            };
             for (int i = 0; i < checks; ++i) {
                 if (i + 2 * stride < checks) {
                     const btBroadphasePair& p = ahead(i + 2 * stride);
