@@ -6,6 +6,7 @@
 #include "engine/core/detail/Prefetch.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -37,10 +38,22 @@ constexpr int kUnloadPasses = 16;
 
 // Components whose type overrides one hook, in the order they joined. Removal leaves a hole that is
 // compacted at the end of the frame, so iterating by index stays valid while hooks add and remove.
+// Each entry's `runs` says whether its hook is to run now (started, enabled, on an active object), kept as those
+// change: the walk reads a byte per entry and passes over the others without reading their components or objects
+// (a waiting crowd's hidden flipbooks, half of its thousands).
 struct HookList {
     std::vector<Component*> items;
+    std::vector<uint8_t> runs;
     size_t holes = 0;
+    void Add(Component& c, int& slot) {
+        slot = int(items.size());
+        items.push_back(&c);
+        runs.push_back(0);
+    }
 };
+
+// Whether a component's dispatched hooks are to run: what its entries' `runs` hold.
+static bool HookRuns(const Component& c) { return c.HasStarted() && c.enabled() && c.sceneObject().activeInTree(); }
 
 struct InvokeRecord {
     Ref<Component> target;
@@ -232,10 +245,7 @@ void World::MakeLive(SceneObject& o, SceneObject* parent) {
     ++objectCount_;
     for (auto& c : o.components_) {
         for (int s = 0; s < 3; ++s) {
-            if (c->Hooks() & kSlotBits[s]) {
-                c->hookSlots_[s] = int(impl_->hooks[s].items.size());
-                impl_->hooks[s].items.push_back(c.get());
-            }
+            if (c->Hooks() & kSlotBits[s]) impl_->hooks[s].Add(*c, c->hookSlots_[s]);
         }
     }
     for (auto& child : o.children_) MakeLive(*child, &o);
@@ -430,6 +440,7 @@ void World::DisableComponent(Component& c) {
 void World::ActivateTree(SceneObject& o) {
     if (o.IsDestroyed() || o.destroying_) return;
     o.activeInTree_ = true;
+    for (const auto& c : o.components_) NoteRuns(*c);
     // Creation hooks for every component (enabled or not), then enable hooks for the enabled ones; a component
     // added by a hook meanwhile gets both as it is added. A hook that deactivates or destroys the object ends
     // the walk: what is left is done at the next activation, or never.
@@ -466,6 +477,7 @@ static bool AnyHears(const SceneObject& o, uint32_t hook, Wants&& wants) {
 void World::DeactivateTree(SceneObject& o) {
     if (!o.activeInTree_) return;
     o.activeInTree_ = false;
+    for (const auto& c : o.components_) NoteRuns(*c);
     StopRoutines(o);
     // A hook that activates the object again ends the walk: the activation has put every part back.
     auto inactive = [&o] { return !o.activeInTree_; };
@@ -501,10 +513,7 @@ void World::OnParentChanged(SceneObject& o) {
 void World::OnComponentAdded(Component& c) {
     Scope scope(*this);
     for (int s = 0; s < 3; ++s) {
-        if (c.Hooks() & kSlotBits[s]) {
-            c.hookSlots_[s] = int(impl_->hooks[s].items.size());
-            impl_->hooks[s].items.push_back(&c);
-        }
+        if (c.Hooks() & kSlotBits[s]) impl_->hooks[s].Add(c, c.hookSlots_[s]);
     }
     if (!c.object_->activeInTree_) return;
     c.created_ = true;
@@ -512,7 +521,14 @@ void World::OnComponentAdded(Component& c) {
     EnableComponent(c);
 }
 
+void World::NoteRuns(const Component& c) {
+    const bool runs = HookRuns(c);
+    for (int s = 0; s < 3; ++s)
+        if (c.hookSlots_[s] >= 0) impl_->hooks[s].runs[size_t(c.hookSlots_[s])] = runs;
+}
+
 void World::OnEnabledChanged(Component& c) {
+    NoteRuns(c);
     Scope scope(*this);
     if (c.enabled_) EnableComponent(c);
     else DisableComponent(c);
@@ -529,6 +545,7 @@ void World::RunPendingStarts() {
         Component* c = batch[i].Get();
         if (!c || c->started_ || !c->enabled_ || !c->object_->activeInTree_) continue;
         c->started_ = true;
+        NoteRuns(*c);
         c->OnStart();
     }
     batch.clear();
@@ -539,33 +556,34 @@ void World::RunPendingStarts() {
 static constexpr size_t kComponentHead = 128;
 
 void World::RunHooks(int slot) {
-    auto& items = impl_->hooks[slot].items;
+    HookList& list = impl_->hooks[slot];
+    auto& items = list.items;
+    const auto& runs = list.runs;
     // A crowd's thousands of hooks each read their component's flags and then its object's, and many go on
     // through their handles (a guy's body, then its state and Bullet's body; a flipbook's frames and their
     // objects). Fetched ahead in stages (the components, their objects, then each stage a component names in
-    // FetchAhead, a link of its chain a stage), they do not wait on each in turn. An entry ahead is live when it
-    // is read here: a hook that destroys a component empties its entry.
+    // FetchAhead, a link of its chain a stage), they do not wait on each in turn. Entries whose hooks are not to
+    // run are passed over from their `runs` byte alone, and fetch nothing. An entry ahead is live when it is read
+    // here: a hook that destroys a component empties its entry.
     constexpr size_t kAhead = 4;
     constexpr size_t kStages = Component::kFetchStages;
-    auto runs = [](const Component& c) { return c.started_ && c.enabled_ && c.object_->activeInTree_; };
     for (size_t i = 0; i < items.size(); ++i) {
         const size_t n = items.size();
-        if (i + (kStages + 2) * kAhead < n)
-            if (const Component* ahead = items[i + (kStages + 2) * kAhead]) detail::PrefetchRange<kComponentHead>(ahead);
-        if (i + (kStages + 1) * kAhead < n)
-            if (const Component* ahead = items[i + (kStages + 1) * kAhead]) {
-                // Its flags, and its parent, which most hooks read too (whether its transform is its own).
-                __builtin_prefetch(&ahead->object_->activeInTree_);
-                __builtin_prefetch(&ahead->object_->parent_);
-            }
+        if (i + (kStages + 2) * kAhead < n && runs[i + (kStages + 2) * kAhead])
+            detail::PrefetchRange<kComponentHead>(items[i + (kStages + 2) * kAhead]);
+        if (i + (kStages + 1) * kAhead < n && runs[i + (kStages + 1) * kAhead]) {
+            // Its flags, and its parent, which most hooks read too (whether its transform is its own).
+            const SceneObject& o = *items[i + (kStages + 1) * kAhead]->object_;
+            __builtin_prefetch(&o.activeInTree_);
+            __builtin_prefetch(&o.parent_);
+        }
         for (size_t stage = kStages; stage-- > 0;) {
             const size_t j = i + (stage + 1) * kAhead;
-            if (j >= n) continue;
-            const Component* ahead = items[j];
-            if (ahead && (ahead->hooks_ & kHookFetchAhead) && runs(*ahead)) ahead->FetchAhead(int(stage));
+            if (j < n && runs[j] && (items[j]->hooks_ & kHookFetchAhead)) items[j]->FetchAhead(int(stage));
         }
+        assert(!items[i] || bool(runs[i]) == HookRuns(*items[i]));  // kept with every change of what it depends on
+        if (!runs[i]) continue;
         Component* c = items[i];
-        if (!c || !runs(*c)) continue;
         switch (slot) {
         case kSlotFrame: c->OnFrame(); break;
         case kSlotLateFrame: c->OnLateFrame(); break;
@@ -620,6 +638,7 @@ void World::RemoveComponentNow(Component& c) {
     for (int s = 0; s < 3; ++s) {
         if (c.hookSlots_[s] >= 0) {
             impl_->hooks[s].items[size_t(c.hookSlots_[s])] = nullptr;
+            impl_->hooks[s].runs[size_t(c.hookSlots_[s])] = 0;
             impl_->hooks[s].holes++;
             c.hookSlots_[s] = -1;
         }
@@ -1023,13 +1042,18 @@ void World::EndOfFrame() {
     std::erase_if(impl_->routines, [](const auto& r) { return !r->handle && !r->running; });
     for (auto& list : impl_->hooks) {
         if (list.holes * 4 <= list.items.size() + 16) continue;
-        std::erase(list.items, nullptr);
-        list.holes = 0;
+        const int s = int(&list - impl_->hooks);
+        size_t kept = 0;
         for (size_t i = 0; i < list.items.size(); ++i) {
             Component* c = list.items[i];
-            for (int s = 0; s < 3; ++s)
-                if (&impl_->hooks[s] == &list) c->hookSlots_[s] = int(i);
+            if (!c) continue;
+            list.items[kept] = c;
+            list.runs[kept] = list.runs[i];
+            c->hookSlots_[s] = int(kept++);
         }
+        list.items.resize(kept);
+        list.runs.resize(kept);
+        list.holes = 0;
     }
 }
 

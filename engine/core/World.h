@@ -186,6 +186,7 @@ private:
     friend void detail::ScheduleRunningRoutine(WaitKind kind, double seconds);
     // What components and objects tell the world, and the loop's own steps.
     void OnEnabledChanged(Component& c);
+    void NoteRuns(const Component& c);  // its hook entries' `runs` (World.cpp)
     void OnActiveChanged(SceneObject& o, bool wasActive);
     void OnParentChanged(SceneObject& o);
     void OnComponentAdded(Component& c);

@@ -559,3 +559,61 @@ TEST_F(Lifecycle, FetchAheadRunsItsStagesInOrderOnlyBeforeHooksThatRun) {
         }
     }
 }
+
+namespace {
+// Runs an action in its frame hook: the walk then reaches components that the action has just changed.
+class Toggler : public Component {
+    TOPPLE_COMPONENT(Toggler)
+public:
+    std::function<void()> action;
+    static void Describe(TypeInfo<Toggler>&) {}
+    void OnFrame() override {
+        if (action) action();
+        action = nullptr;
+    }
+};
+TOPPLE_REGISTER_COMPONENT(Toggler)
+} // namespace
+
+TEST_F(Lifecycle, AHookSeesLaterHooksRunAsTheyStandWhenTheWalkReachesThem) {
+    struct Case {
+        const char* name;
+        std::function<void(Recorder& r, SceneObject& parent)> before;  // after the first frame, before the toggle
+        std::function<void(Recorder& r, SceneObject& parent)> toggle;
+        bool runs;
+    };
+    const std::vector<Case> cases = {
+        {"hidden", {}, [](Recorder& r, SceneObject&) { r.sceneObject().SetActive(false); }, false},
+        {"shown again", [](Recorder& r, SceneObject&) { r.sceneObject().SetActive(false); },
+         [](Recorder& r, SceneObject&) { r.sceneObject().SetActive(true); }, true},
+        {"disabled", {}, [](Recorder& r, SceneObject&) { r.SetEnabled(false); }, false},
+        {"enabled again", [](Recorder& r, SceneObject&) { r.SetEnabled(false); },
+         [](Recorder& r, SceneObject&) { r.SetEnabled(true); }, true},
+        {"disabled and enabled", {}, [](Recorder& r, SceneObject&) { r.SetEnabled(false); r.SetEnabled(true); }, true},
+        {"parent hidden", {}, [](Recorder&, SceneObject& p) { p.SetActive(false); }, false},
+        {"parent shown again", [](Recorder&, SceneObject& p) { p.SetActive(false); },
+         [](Recorder&, SceneObject& p) { p.SetActive(true); }, true},
+        {"moved under a hidden object", {},
+         [](Recorder& r, SceneObject& p) {
+             SceneObject& hidden = p.world()->CreateObject("Hidden");
+             hidden.SetActive(false);
+             r.sceneObject().SetParent(&hidden);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld w;
+        auto* toggler = w.world.CreateObject("Toggler").AddComponent<Toggler>();
+        SceneObject& parent = w.world.CreateObject("Parent");
+        auto* r = w.world.CreateObject("R", &parent).AddComponent<Recorder>();
+        w.Frames(1);
+        ASSERT_EQ(r->frames, 1);
+        if (c.before) c.before(*r, parent);
+        w.Frames(1);
+        const int before = r->frames;
+        toggler->action = [&] { c.toggle(*r, parent); };
+        w.Frames(1);
+        EXPECT_EQ(r->frames - before, c.runs ? 1 : 0);
+    }
+}
