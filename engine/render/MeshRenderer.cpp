@@ -19,6 +19,10 @@ void MeshRenderer::OnEnable() {
     scene_->Add(*this);
 }
 
+void MeshRenderer::FetchDisableAhead() const {
+    if (scene_) scene_->FetchEntry(*this);
+}
+
 void MeshRenderer::OnDisable() {
     if (scene_) scene_->Remove(*this);
 }

@@ -30,6 +30,9 @@ public:
     static void Describe(TypeInfo<MeshRenderer>& t);
     void OnEnable() override;
     void OnDisable() override;
+    // For a hook's FetchAhead that will disable this renderer (a flipbook's flip): asks for the scene renderer's
+    // entry of it, which leaving the list reads. A hint only.
+    void FetchDisableAhead() const;
     detail::RegistrySlot registrySlot; // the scene renderer's
 
 private:

@@ -32,7 +32,9 @@ constexpr size_t kObjectHead = 204, kObjectStamps = 80;
 // only what the stage before fetched.
 template <class T>
 [[gnu::always_inline]] inline void FetchAhead(const std::vector<T*>& items, size_t i) {
-    constexpr size_t kStage = 4;
+    // A draw is a few dozen instructions: a stage of four of them came before its lines had (at 2,000 waiting
+    // guys the walk waited on each renderer's object as the next stage read its parent).
+    constexpr size_t kStage = 8;
     const size_t n = items.size();
     if (i + 4 * kStage < n) detail::PrefetchRange<sizeof(T)>(items[i + 4 * kStage]);
     if (i + 3 * kStage < n) detail::PrefetchRange<kObjectHead>(&items[i + 3 * kStage]->sceneObject());
@@ -79,6 +81,7 @@ SceneRenderer::SceneRenderer(World& world) : world_(world) {}
 
 void SceneRenderer::Add(MeshRenderer& r) { meshes_.Add(r); }
 void SceneRenderer::Remove(MeshRenderer& r) { meshes_.Remove(r); }
+void SceneRenderer::FetchEntry(const MeshRenderer& r) const { meshes_.FetchSlot(r); }
 void SceneRenderer::Add(DecalRenderer& r) { decals_.Add(r); }
 void SceneRenderer::Remove(DecalRenderer& r) { decals_.Remove(r); }
 void SceneRenderer::Add(Camera& c) { cameras_.Add(c); }

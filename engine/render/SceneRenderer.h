@@ -60,6 +60,7 @@ public:
     void Add(SceneLighting& s);
     void Remove(SceneLighting& s);
     size_t MeshRendererCount() const { return meshes_.Size(); }
+    void FetchEntry(const MeshRenderer& r) const;  // a hint (MeshRenderer::FetchDisableAhead)
 
 private:
     void AddCanvas(RenderFrame& out);

@@ -49,13 +49,17 @@ void FlipbookAnimation::FetchAhead(int stage) const {
     // the flipbooks that flip in this frame.
     const int n = int(mr.size());
     if (c < 0 || c >= n || !FlipDue()) return;
-    for (const engine::Ref<engine::MeshRenderer>* frame : {&mr[size_t(c)], &mr[size_t((c + 1) % n)]}) {
+    const engine::Ref<engine::MeshRenderer>* shown = &mr[size_t(c)];
+    for (const engine::Ref<engine::MeshRenderer>* frame : {shown, &mr[size_t((c + 1) % n)]}) {
         switch (stage) {
         case 3: engine::FetchLines<sizeof(*frame)>(frame); break;
         case 2: frame->FetchAnchor(); break;
         case 1: frame->FetchTarget<sizeof(engine::MeshRenderer)>(); break;
         default:
-            if (const engine::MeshRenderer* renderer = frame->Get()) engine::FetchLines<48>(&renderer->sceneObject());
+            if (const engine::MeshRenderer* renderer = frame->Get()) {
+                engine::FetchLines<48>(&renderer->sceneObject());
+                if (frame == shown) renderer->FetchDisableAhead();
+            }
             break;
         }
     }

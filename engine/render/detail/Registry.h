@@ -43,6 +43,12 @@ public:
         items_.pop_back();
     }
 
+    // Asks for the entry that removing `item` reads (a hint only).
+    void FetchSlot(const T& item) const {
+        const int slot = item.registrySlot.index;
+        if (slot >= 0 && slot < int(items_.size())) __builtin_prefetch(&items_[size_t(slot)]);
+    }
+
     // Visits every entry; `f` must not add or remove entries of this registry.
     template <class F>
     void ForEach(F&& f) {
