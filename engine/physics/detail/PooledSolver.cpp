@@ -33,6 +33,17 @@ btScalar PooledSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, 
                                                                             numConstraints, info, debugDrawer);
 }
 
+// What a contact row reads of a body besides its object's lines: its inertia and angular factor, and its
+// solver body.
+void PooledSolver::FetchSolverSide(const btCollisionObject* object) const {
+    if (const btRigidBody* body = btRigidBody::upcast(object)) {
+        PrefetchRange<sizeof(btMatrix3x3)>(&body->getInvInertiaTensorWorld());
+        __builtin_prefetch(&body->getAngularFactor());
+    }
+    const int id = object->getCompanionId();
+    if (id >= 0 && id < m_tmpSolverBodyPool.size()) PrefetchRange<sizeof(btSolverBody)>(&m_tmpSolverBodyPool[id]);
+}
+
 void PooledSolver::convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) {
     // Bullet's walk, each manifold in turn. The manifolds come by island, scattered over their pools, and each
     // leads to its bodies: the manifolds further on are fetched ahead, whole (every point is read), then their
@@ -44,6 +55,11 @@ void PooledSolver::convertContacts(btPersistentManifold** manifolds, int numMani
             const btPersistentManifold* ahead = manifolds[i + 2 * kFetchStride];
             BulletLines::Object(ahead->getBody0());
             BulletLines::Object(ahead->getBody1());
+        }
+        if (i + kFetchStride < n) {
+            const btPersistentManifold* ahead = manifolds[i + kFetchStride];
+            FetchSolverSide(ahead->getBody0());
+            FetchSolverSide(ahead->getBody1());
         }
         convertContact(manifolds[i], info);
     }

@@ -23,6 +23,9 @@ protected:
                                           int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                           const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
     void convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) override;
+
+private:
+    void FetchSolverSide(const btCollisionObject* object) const;
 };
 
 } // namespace engine::detail
