@@ -1,15 +1,18 @@
 // The world that knows each body's place in its list removes bodies exactly as Bullet's own does: the same
 // list order after every removal, and so the same steps to the bit.
 #include "engine/physics/detail/IndexedDynamicsWorld.h"
+#include "engine/physics/detail/ProxyPairCache.h"
 
 #include "tests/physics/BareWorld.h"
+
+#include <tuple>
 
 namespace {
 
 // Boxes falling onto a ground, with a static body and a kinematic one among them.
-template <class World>
-struct Scene : BareWorld<World> {
-    using BareWorld<World>::world;
+template <class World, class Base = BareWorld<World>>
+struct Scene : Base {
+    using Base::world;
     btBoxShape groundShape{btVector3(50, 1, 50)}, boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;  // 0: the ground (static), 1: kinematic, then boxes
     std::vector<bool> in;
@@ -58,6 +61,99 @@ struct Scene : BareWorld<World> {
         return -2;
     }
 };
+
+// The same world with the engine's pair cache behind its broadphase, and a sensor among the boxes (an object
+// that is no body, as a trigger is).
+template <class World>
+struct CachedWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    engine::detail::ProxyPairCache cache;
+    btDbvtBroadphase broadphase{&cache};
+    btSequentialImpulseConstraintSolver solver;
+    World world{&dispatcher, &broadphase, &solver, &config};
+    btSphereShape sensorShape{1.5f};
+    btCollisionObject sensor;
+
+    CachedWorld() {
+        sensor.setCollisionShape(&sensorShape);
+        sensor.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        sensor.getWorldTransform().setOrigin(btVector3(1.5f, 0.5f, 1.5f));
+        world.addCollisionObject(&sensor, 1, -1);
+    }
+    ~CachedWorld() {
+        if (sensor.getBroadphaseHandle()) world.removeCollisionObject(&sensor);
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) world.stepSimulation(0.02f, 0);
+    }
+};
+
+// What a removal leaves: the manifolds in the dispatcher's order, and the pairs in the cache's order, each
+// with whether it still holds an algorithm, as the uids of their objects' proxies.
+template <class W>
+std::vector<std::tuple<int, int, int>> Left(W& w) {
+    std::vector<std::tuple<int, int, int>> out;
+    const auto uid = [](const void* o) {  // -2: an object already removed
+        const btBroadphaseProxy* proxy = static_cast<const btCollisionObject*>(o)->getBroadphaseHandle();
+        return proxy ? proxy->getUid() : -2;
+    };
+    for (int i = 0; i < w.dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
+        out.emplace_back(uid(m->getBody0()), uid(m->getBody1()), m->getNumContacts());
+    }
+    out.emplace_back(-1, -1, -1);
+    const btBroadphasePairArray& pairs = w.cache.getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+        out.emplace_back(pairs[i].m_pProxy0->getUid(), pairs[i].m_pProxy1->getUid(), pairs[i].m_algorithm ? 1 : 0);
+    return out;
+}
+
+TEST(IndexedDynamicsWorld, RemovalLeavesTheCleanOfPairsToTheProxysRemovalWithTheSameResults) {
+    // The pile in contact, behind the engine's pair cache: removals through both of the world's calls, of
+    // bodies and of the sensor, must release the same manifolds and algorithms in the same order as Bullet's
+    // clean-then-remove, and leave later steps the same to the bit.
+    Scene<engine::detail::IndexedDynamicsWorld, CachedWorld<engine::detail::IndexedDynamicsWorld>> mine;
+    Scene<btDiscreteDynamicsWorld, CachedWorld<btDiscreteDynamicsWorld>> stock;
+    mine.Steps(30);
+    stock.Steps(30);
+    ASSERT_GT(mine.dispatcher.getNumManifolds(), 20);
+    ASSERT_EQ(Left(mine), Left(stock));
+    const std::vector<size_t> removed{7, 2, 20, 41, 13};
+    for (size_t k = 0; k < removed.size(); ++k) {
+        const size_t i = removed[k];
+        if (k % 2 == 0) {
+            mine.Remove(i);
+            stock.Remove(i);
+        } else {  // the virtual call a trigger's removal takes
+            mine.world.removeCollisionObject(mine.bodies[i].get());
+            mine.in[i] = false;
+            stock.world.removeCollisionObject(stock.bodies[i].get());
+            stock.in[i] = false;
+        }
+        if (k == 2) {
+            mine.world.removeCollisionObject(&mine.sensor);
+            stock.world.removeCollisionObject(&stock.sensor);
+        }
+        ASSERT_EQ(Left(mine), Left(stock)) << "after removal " << k;
+        ASSERT_EQ(mine.Listed(), stock.Listed()) << "after removal " << k;
+        mine.Steps(3);
+        stock.Steps(3);
+        ASSERT_EQ(Left(mine), Left(stock)) << "steps after removal " << k;
+    }
+    // A clean of its own (not a removal's) still drops the algorithms.
+    btBroadphaseProxy* proxy = mine.bodies[5]->getBroadphaseHandle();
+    mine.cache.cleanProxyFromPairs(proxy, &mine.dispatcher);
+    int kept = 0;
+    const btBroadphasePairArray& pairs = mine.cache.getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+        kept += (pairs[i].m_pProxy0 == proxy || pairs[i].m_pProxy1 == proxy) && pairs[i].m_algorithm ? 1 : 0;
+    EXPECT_EQ(kept, 0);
+    stock.cache.cleanProxyFromPairs(stock.bodies[5]->getBroadphaseHandle(), &stock.dispatcher);
+    mine.Steps(30);
+    stock.Steps(30);
+    ExpectSamePoses(mine.bodies, stock.bodies);
+}
 
 TEST(IndexedDynamicsWorld, RemovesInBulletsOrderAndStepsToTheSameBits) {
     Scene<engine::detail::IndexedDynamicsWorld> mine;

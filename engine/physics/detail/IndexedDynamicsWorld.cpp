@@ -1,5 +1,7 @@
 #include "engine/physics/detail/IndexedDynamicsWorld.h"
 
+#include "engine/physics/detail/ProxyPairCache.h"
+
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 namespace engine::detail {
@@ -35,7 +37,20 @@ void IndexedDynamicsWorld::removeRigidBody(btRigidBody* body) {
         list.remove(body);
     }
     body->setUserIndex3(-1);
-    btCollisionWorld::removeCollisionObject(body);
+    RemoveObject(body);
+}
+
+void IndexedDynamicsWorld::removeCollisionObject(btCollisionObject* object) {
+    // As Bullet's dynamics world does: a body leaves its list as well.
+    if (btRigidBody* body = btRigidBody::upcast(object)) removeRigidBody(body);
+    else RemoveObject(object);
+}
+
+void IndexedDynamicsWorld::RemoveObject(btCollisionObject* object) {
+    auto* cache = dynamic_cast<ProxyPairCache*>(getBroadphase()->getOverlappingPairCache());
+    if (cache) cache->LeaveCleanToRemoval(object->getBroadphaseHandle());
+    btCollisionWorld::removeCollisionObject(object);
+    if (cache) cache->LeaveCleanToRemoval(nullptr);
 }
 
 } // namespace engine::detail

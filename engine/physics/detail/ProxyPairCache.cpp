@@ -99,13 +99,15 @@ void* ProxyPairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphasePr
     if (getNumOverlappingPairs() < before) {
         for (const btBroadphaseProxy* side : {a, b}) {
             auto it = partners_.find(side);
-            if (it == partners_.end()) continue;
-            Partners& p = it->second;
-            --p.live;
-            if (p.list.size() > 2 * size_t(std::max(p.live, 0)) + 16) Prune(side, p);
+            if (it != partners_.end()) CountOff(side, it->second);
         }
     }
     return info;
+}
+
+void ProxyPairCache::CountOff(const btBroadphaseProxy* proxy, Partners& p) {
+    --p.live;
+    if (p.list.size() > 2 * size_t(std::max(p.live, 0)) + 16) Prune(proxy, p);
 }
 
 // Keeps the partners it still has a pair with, once each.
@@ -128,14 +130,22 @@ void ProxyPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* pr
     taking_.clear();
     std::swap(taking_, own.list);
     own.uid = 0;
-    for (const Partner& partner : taking_)
-        if (Exists(partner)) removeOverlappingPair(proxy, partner.proxy, dispatcher);
+    // One look-up of each partner's entry serves both the check and the count: this entry's own count is
+    // cleared below.
+    for (const Partner& partner : taking_) {
+        auto at = partners_.find(partner.proxy);
+        if (at == partners_.end() || at->second.uid != partner.uid) continue;
+        const int before = getNumOverlappingPairs();
+        btHashedOverlappingPairCache::removeOverlappingPair(proxy, partner.proxy, dispatcher);
+        if (getNumOverlappingPairs() < before) CountOff(partner.proxy, at->second);
+    }
     own.live = 0;
     std::swap(taking_, own.list);
     own.list.clear();
 }
 
 void ProxyPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    if (proxy == cleanLeft_) return;
     auto it = partners_.find(proxy);
     if (it == partners_.end()) return;
     for (const Partner& partner : it->second.list) {

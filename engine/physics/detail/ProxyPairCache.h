@@ -43,6 +43,12 @@ public:
     void Track(btBroadphaseProxy* proxy);
     void Forget(const btBroadphaseProxy* proxy);
 
+    // Bullet's removal of an object cleans its pairs (drops their algorithms) and then destroys its proxy, whose
+    // removal of the pairs drops each one's algorithm anyway: a dying guy's pairs were looked up twice. A world
+    // that removes an object names its proxy here first (nullptr after), and that clean is left to the removal,
+    // which drops the same algorithms in the same order.
+    void LeaveCleanToRemoval(const btBroadphaseProxy* proxy) { cleanLeft_ = proxy; }
+
     // The proxies `proxy` has a pair with, and how many partners its list holds without growing; for tests.
     size_t PartnerCount(const btBroadphaseProxy* proxy) const;
     size_t PartnerRoom(const btBroadphaseProxy* proxy) const;
@@ -67,12 +73,14 @@ private:
     void Link(btBroadphaseProxy* proxy, btBroadphaseProxy* partner);
     void Prune(const btBroadphaseProxy* proxy, Partners& p);
     bool Exists(const Partner& partner) const;  // the same proxy still has an entry here
+    void CountOff(const btBroadphaseProxy* proxy, Partners& p);  // one of its pairs went
 
     // A proxy's entry stays until it is forgotten; when all its pairs are taken away at once its list is
     // emptied and its id cleared (records of it in other lists no longer count), keeping the list's room.
     std::unordered_map<const btBroadphaseProxy*, Partners> partners_;
     std::vector<Partner> taking_;  // the list being taken away, so that its own entry sees no removals
     std::vector<int> slots_;       // the table slots of the pairs being added
+    const btBroadphaseProxy* cleanLeft_ = nullptr;
 };
 
 } // namespace engine::detail
