@@ -63,31 +63,14 @@ TEST(PooledDispatcher, GrowsPastItsPoolsAndReusesWhatComesBack) {
 // Boxes and spheres (pairs of shapes the dispatcher leaves to Bullet's algorithms) dropped in a heap that
 // settles, and bodies taken out and put back on the way, so pairs come and go in the middle of the walk's array.
 template <class Dispatcher>
-struct Heap {
-    btDefaultCollisionConfiguration config;
-    Dispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    btBoxShape groundShape{btVector3(50, 1, 50)}, boxShape{btVector3(0.5f, 0.5f, 0.5f)};
-    btSphereShape sphereShape{0.5f};
-    btCollisionObject ground;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
+struct Heap : GroundedWorld<btDiscreteDynamicsWorld, btSequentialImpulseConstraintSolver, Dispatcher> {
+    using GroundedWorld<btDiscreteDynamicsWorld, btSequentialImpulseConstraintSolver, Dispatcher>::world;
+    using GroundedWorld<btDiscreteDynamicsWorld, btSequentialImpulseConstraintSolver, Dispatcher>::bodies;
 
     Heap() {
-        ground.setCollisionShape(&groundShape);
-        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -1, 0)));
-        world.addCollisionObject(&ground);
-        for (int i = 0; i < 90; ++i) {
-            btCollisionShape* shape = i % 3 ? static_cast<btCollisionShape*>(&boxShape) : &sphereShape;
-            btVector3 inertia;
-            shape->calculateLocalInertia(1, inertia);
-            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape, inertia);
-            info.m_startWorldTransform.setOrigin(
-                btVector3(btScalar(i % 5) * 0.9f, 0.5f + btScalar(i / 25) * 1.05f, btScalar((i / 5) % 5) * 0.9f));
-            bodies.push_back(std::make_unique<btRigidBody>(info));
-            world.addRigidBody(bodies.back().get());
-        }
+        for (int i = 0; i < 90; ++i)
+            this->Drop(i % 3 ? static_cast<btCollisionShape&>(this->boxShape) : this->sphereShape,
+                       btVector3(btScalar(i % 5) * 0.9f, 0.5f + btScalar(i / 25) * 1.05f, btScalar((i / 5) % 5) * 0.9f));
     }
     void Steps(int n) {
         for (int i = 0; i < n; ++i) {
@@ -98,10 +81,6 @@ struct Heap {
                     world.addRigidBody(bodies[k].get());
                 }
         }
-    }
-    ~Heap() {
-        for (auto& b : bodies) world.removeRigidBody(b.get());
-        world.removeCollisionObject(&ground);
     }
 };
 
