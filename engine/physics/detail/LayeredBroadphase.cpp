@@ -47,13 +47,28 @@ bool MayPair(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
 // Leaves hold their proxy as a btDbvtProxy, in every tree, as the main broadphase stores its own.
 btDbvtProxy* ProxyOf(const btDbvtNode* leaf) { return static_cast<btDbvtProxy*>(leaf->data); }
 
+// Adds the pairs a search finds in batches, in the order found, so that the cache fetches each batch's table
+// slots and pairs ahead of its look-ups: a flying crowd's layer meets the towers and the crowd below with
+// hundreds of pairs a step, each look-up a chain of misses that had waited on the one before. The search
+// reads no pair, so adding them a few dozen later changes nothing it finds.
 struct PairAdder : btDbvt::ICollide {
-    btOverlappingPairCache* cache = nullptr;
+    // Enough for the fetches of a batch to overlap, few enough for their lines to stay at hand.
+    static constexpr size_t kBatch = 64;
+    static_assert(kBatch <= ProxyPairCache::kBatchRoom);
+    ProxyPairCache* cache = nullptr;
+    std::vector<ProxyPairCache::Found>* found = nullptr;
     void Process(const btDbvtNode* a, const btDbvtNode* b) override {
         btDbvtProxy* pa = ProxyOf(a);
         btDbvtProxy* pb = ProxyOf(b);
         // The pair cache would filter too, but only after a look-up.
-        if (MayPair(*pa, *pb)) cache->addOverlappingPair(pa, pb);
+        if (!MayPair(*pa, *pb)) return;
+        found->push_back({pa, pb});
+        if (found->size() == kBatch) Flush();
+    }
+    void Flush() {
+        if (found->empty()) return;
+        cache->AddPairs(*found);
+        found->clear();
     }
 };
 
@@ -286,7 +301,9 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     if (!anyLayered) return;
 
     PairAdder adder;
-    adder.cache = getOverlappingPairCache();
+    adder.cache = &pairs_;
+    adder.found = &found_;
+    found_.clear();
     for (int i = 0; i < kLayers; ++i) {
         Layer& layer = layers_[size_t(i)];
         if (!layer.tree.m_root) continue;
@@ -300,6 +317,7 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
             layer.tree.collideTTpersistentStack(layer.tree.m_root, other.tree.m_root, adder);
         }
     }
+    adder.Flush();
 }
 
 void LayeredBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {

@@ -16,12 +16,13 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace engine::detail {
 
 class LayeredBroadphase final : public btBroadphaseInterface {
 public:
-    LayeredBroadphase() : main_(&pairs_) {}
+    LayeredBroadphase() : main_(&pairs_) { found_.reserve(ProxyPairCache::kBatchRoom); }
     ~LayeredBroadphase() override;
     LayeredBroadphase(const LayeredBroadphase&) = delete;
     LayeredBroadphase& operator=(const LayeredBroadphase&) = delete;
@@ -79,6 +80,7 @@ private:
     int treeless_ = 0;    // proxies in no filter group, kept in no tree
     btAlignedObjectArray<const btDbvtNode*> rayStack_;
     btAlignedObjectArray<btDbvt::sStkNN> pairStack_;
+    std::vector<ProxyPairCache::Found> found_;  // a batch of the layers' pairs found, to be added
 };
 
 } // namespace engine::detail
