@@ -97,9 +97,10 @@ size_t spareBytes = 0;
 // components and their lists lie side by side (a guy's thirty-odd, which the frame's passes then read together),
 // where one heap allocation apiece cost a gate's burst of births a fifth of its copying. A chunk is never given
 // back, so the memory kept is that of the most objects ever alive at once, as for the anchors; each chunk's
-// first bytes link it to the one before, which keeps every chunk reachable for the leak checker. A chunk is
-// a huge page of its own where the system gives one (a crowd's objects, read in no order of their addresses,
-// then share the few entries of the processor's address translation caches), else 256 KiB of the heap.
+// first bytes link it to the one before, which keeps every chunk taken from the heap reachable for the leak
+// checker. A chunk is a huge page of its own where the system gives one (a crowd's objects, read in no order
+// of their addresses, then share the few entries of the processor's address translation caches), else 256 KiB
+// of the heap.
 constexpr size_t kChunkBytes = size_t(256) << 10;
 void* lastChunk = nullptr;
 char* chunkNext = nullptr;  // the last chunk's bytes not yet cut

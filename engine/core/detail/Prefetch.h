@@ -12,15 +12,20 @@
 
 namespace engine::detail {
 
-// Asks for every cache line of [at, at + Bytes): a line every 64 bytes from `at`, and the last byte's, which
-// is on a line of its own where `at` is not aligned. Forced inline, as should be any helper made only of these
-// calls: GCC finds such a function free of side effects and drops the calls to it.
+// Asks for every cache line of [at, at + bytes), bytes > 0: a line every 64 bytes from `at`, and the last
+// byte's, which is on a line of its own where `at` is not aligned. Forced inline, as should be any helper made
+// only of these calls: GCC finds such a function free of side effects and drops the calls to it.
+[[gnu::always_inline]] inline void PrefetchBytes(const void* at, size_t bytes) {
+    const char* p = static_cast<const char*>(at);
+    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(p + offset);
+    __builtin_prefetch(p + bytes - 1);
+}
+
+// The same for a size known when compiling.
 template <size_t Bytes>
 [[gnu::always_inline]] inline void PrefetchRange(const void* at) {
     static_assert(Bytes > 0);
-    const char* p = static_cast<const char*>(at);
-    for (size_t offset = 0; offset < Bytes; offset += 64) __builtin_prefetch(p + offset);
-    __builtin_prefetch(p + Bytes - 1);
+    PrefetchBytes(at, Bytes);
 }
 
 } // namespace engine::detail

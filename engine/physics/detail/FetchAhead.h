@@ -78,10 +78,8 @@ struct BulletLines {
     // What a contact reads of a collision object: its transform, and its block of shape, flags, ids,
     // activation, friction and user pointer.
     [[gnu::always_inline]] static void Object(const btCollisionObject* o) {
-        const char* at = reinterpret_cast<const char*>(o);
         PrefetchRange<sizeof(btTransform)>(&o->getWorldTransform());
-        for (ptrdiff_t offset = kIdsAt; offset < kIdsEnd; offset += 64) __builtin_prefetch(at + offset);
-        __builtin_prefetch(at + kIdsEnd - 1);
+        PrefetchBytes(reinterpret_cast<const char*>(o) + kIdsAt, size_t(kIdsEnd - kIdsAt));
     }
     // A manifold's bodies and point count, which lie within the 32 bytes before its companion ids.
     [[gnu::always_inline]] static void ManifoldBodies(const btPersistentManifold* m) {
